@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// Addresses fixed when the program is built (CMake cache variables).
+namespace BuildSettings {
+QString apiBaseAddress();
+QString publicIpAddress();
+}

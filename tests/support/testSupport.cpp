@@ -1,0 +1,1 @@
+// Anchor of the shared test-support library; helpers live in files of their own.
