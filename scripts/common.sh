@@ -37,5 +37,6 @@ ensure_packages() {
 }
 
 build_jobs() {
+    if [ -n "${JOBS:-}" ]; then echo "$JOBS"; return; fi
     nproc 2>/dev/null || echo 2
 }
