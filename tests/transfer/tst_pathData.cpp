@@ -246,6 +246,9 @@ void TstPathData::load_data()
     QTest::newRow("arc flags run into the end point")
         << "M0 0 A5 5 30 0110 10" << none << true
         << Elements{pt(M, 0, 0), arc({0, 0}, {10, 10}, {5, 5}, 30, false, true)} << quiet;
+    QTest::newRow("minified arc, fraction after the flags")
+        << "M0 0 a1 1 0 01.5 1.5" << none << true
+        << Elements{pt(M, 0, 0), arc({0, 0}, {0.5, 1.5}, {1, 1}, 0, false, true)} << quiet;
     QTest::newRow("arc flags as separate numbers")
         << "M0 0 A 5 5 0 1 0 10 0 5 5 0 0 0 20 0" << none << true
         << Elements{pt(M, 0, 0), arc({0, 0}, {10, 0}, {5, 5}, 0, true, false),
