@@ -1,0 +1,90 @@
+#pragma once
+
+#include "transfer/svgColor.h"
+#include "transfer/svgEleCom.h"
+#include "transfer/svgPathEle.h"
+#include "transfer/unitTransfer.h"
+
+#include <QDomElement>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+// One element of an SVG drawing inside the vector parser: a shape, a use
+// reference or a container. Its geometry is a list of path elements in the
+// drawing's pixels, absolute coordinates, before the path's own transform.
+class SvgPath
+{
+public:
+    SvgPath();
+    SvgPath(const SvgPath &other);
+    SvgPath &operator=(const SvgPath &other);
+    ~SvgPath();
+
+    // --- Element and attributes ---
+
+    // Takes one SVG element with the attribute record it inherits; shapes are
+    // rewritten as path data and read by loadPath. False when the element
+    // cannot be taken (the reason is logged).
+    bool setNode(const QDomElement &element, ST_SVG_ELE_COM attributes, EN_SVG_UNIT unit,
+                 qreal dpi);
+    // Reads a "points" attribute; coordinates go through toSvgPixel.
+    static bool getPoints(const QString &text, QList<QPointF> *points, EN_SVG_UNIT unit,
+                          qreal dpi);
+    SvgColor getStrokeColor() const;
+    SvgColor getFillColor() const;
+    ST_SVG_ELE_COM getComm() const;
+    QDomElement content() const;
+    bool isEmpty() const;
+    void addChildrenPath(SvgPath path);
+    const QList<SvgPath> &getChildren() const { return children; }
+    const QList<SvgPathEle> &getElements() const { return elements; }
+
+    // --- Path data ---
+
+    // Replaces the elements by those of an SVG path-data text. False on the
+    // first error; the elements read before it stay.
+    bool loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi);
+    static void pathSplit(QStringList *tokens, const QString &text);
+    static bool pathGetNextCmd(QStringList *tokens, EN_SVG_PATH_ELE *type,
+                               EN_SVG_PATH_VALUE *valueType);
+    static bool pathGetNextNum(QStringList *tokens, qreal *value, EN_SVG_UNIT unit, qreal dpi,
+                               bool convert);
+
+    // --- Geometry ---
+
+    // The box of all elements under the path's transform, in pixels. False
+    // for a path without elements or with an element that has no box.
+    bool getBBox(ST_SVG_BBOX *box) const;
+
+    // --- Document tree ---
+
+    // --- Project data ---
+
+    // --- Flattening, dashes and hatch fill ---
+
+    // --- SVG text ---
+
+private:
+    void initMenber();
+    void copyMenber(const SvgPath &other);
+    void deleteMenber();
+
+    // --- Path data ---
+    static bool pathNextIsNumber(const QStringList &tokens);
+    static bool pathGetNextFlag(QStringList *tokens, bool *flag);
+
+    // --- Document tree ---
+
+    // --- Project data ---
+
+    // --- Flattening, dashes and hatch fill ---
+
+    // --- SVG text ---
+
+    ST_SVG_ELE_COM comm;
+    QList<SvgPath> children;
+    QList<SvgPathEle> elements;
+    QDomElement node;
+};
