@@ -14,7 +14,7 @@ namespace {
 
 // Pictures are written as text rows: 'X' black, '.' white, or any other
 // character looked up in the colour table.
-QImage pictureOf(const QStringList& rows, const QMap<QChar, QRgb>& colours = {})
+QImage pictureOf(const QStringList &rows, const QMap<QChar, QRgb> &colours = {})
 {
     QImage image(rows.first().size(), rows.size(), QImage::Format_ARGB32);
     for (int y = 0; y < rows.size(); ++y) {
@@ -35,7 +35,7 @@ QImage flatGrey(int width, int height, int value)
 }
 
 // The picture a parser holds, as the grey values of its stored PNG.
-QImage storedPicture(const ImgParser& parser)
+QImage storedPicture(const ImgParser &parser)
 {
     QJsonObject obj;
     parser.writeDown(obj);
@@ -45,7 +45,7 @@ QImage storedPicture(const ImgParser& parser)
 }
 
 // 'X' for burn (0), '.' for leave (255), '?' for anything else.
-QStringList burnRows(const ImgParser& parser)
+QStringList burnRows(const ImgParser &parser)
 {
     const QImage image = storedPicture(parser);
     QStringList rows;
@@ -60,7 +60,7 @@ QStringList burnRows(const ImgParser& parser)
     return rows;
 }
 
-QList<int> storedValues(const ImgParser& parser)
+QList<int> storedValues(const ImgParser &parser)
 {
     const QImage image = storedPicture(parser);
     QList<int> values;
@@ -71,7 +71,7 @@ QList<int> storedValues(const ImgParser& parser)
     return values;
 }
 
-QString pngData(const QImage& image)
+QString pngData(const QImage &image)
 {
     QByteArray png;
     QBuffer buffer(&png);
@@ -83,7 +83,7 @@ QString pngData(const QImage& image)
 // Qt reads GIF but does not write it. This writes a GIF whose LZW stream
 // starts the code table afresh every two pixels, so every code is 3 bits wide
 // and no compression is needed. Palette: 0 black, 1 white.
-QByteArray gifOf(const QImage& image)
+QByteArray gifOf(const QImage &image)
 {
     QByteArray gif("GIF89a");
     const auto word = [&gif](int value) {
@@ -165,7 +165,7 @@ private slots:
     void canvasDocumentRenders();
 
 private:
-    QString write(const QImage& image, const QString& name, const char* format = nullptr);
+    QString write(const QImage &image, const QString &name, const char *format = nullptr);
     QTemporaryDir dir;
 };
 
@@ -174,7 +174,7 @@ void TstImgParser::initTestCase()
     QVERIFY(dir.isValid());
 }
 
-QString TstImgParser::write(const QImage& image, const QString& name, const char* format)
+QString TstImgParser::write(const QImage &image, const QString &name, const char *format)
 {
     const QString path = dir.filePath(name);
     QImageWriter writer(path, format);
@@ -218,7 +218,7 @@ void TstImgParser::loadsPictureFormats()
     QVERIFY(parser.loadFile(path));
     QCOMPARE(parser.outerSize(), QSizeF(16, 8));
     const QStringList rows = burnRows(parser);
-    for (const QString& row : rows)
+    for (const QString &row : rows)
         QCOMPARE(row, QString("XXXXXXXX........"));
 }
 
@@ -431,7 +431,7 @@ void TstImgParser::readDataFailures()
 void TstImgParser::copiesAreDeep()
 {
     const QString grey = write(flatGrey(3, 3, 100), "grey3.png");
-    auto* original = new ImgParser(0);
+    auto *original = new ImgParser(0);
     QVERIFY(original->loadFile(grey));
     const ImgParser copy(*original);
     ImgParser assigned(1);
@@ -452,7 +452,7 @@ void TstImgParser::copiesAreDeep()
 void TstImgParser::interfaceAnswers()
 {
     ImgParser parser(0);
-    ParserCore& core = parser;
+    ParserCore &core = parser;
     QCOMPARE(core.parserType(), 1);
     QCOMPARE(core.dpi(), 90.0);
     QCOMPARE(core.getStartPoint(), QPointF(0, 0));

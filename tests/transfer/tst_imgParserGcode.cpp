@@ -12,7 +12,7 @@
 namespace {
 
 // Rows of 'X' (burn) and '.' (leave).
-QImage pictureOf(const QStringList& rows)
+QImage pictureOf(const QStringList &rows)
 {
     QImage image(rows.first().size(), rows.size(), QImage::Format_ARGB32);
     for (int y = 0; y < rows.size(); ++y) {
@@ -24,7 +24,7 @@ QImage pictureOf(const QStringList& rows)
 
 // A parser holding exactly the given burn and leave values, as a project
 // item would.
-std::unique_ptr<ImgParser> parserOf(const QStringList& rows)
+std::unique_ptr<ImgParser> parserOf(const QStringList &rows)
 {
     QByteArray png;
     QBuffer buffer(&png);
@@ -36,7 +36,7 @@ std::unique_ptr<ImgParser> parserOf(const QStringList& rows)
     return parser;
 }
 
-QStringList gcodeOf(ImgParser& parser, short speed = 3000, short power = 50, short passes = 1,
+QStringList gcodeOf(ImgParser &parser, short speed = 3000, short power = 50, short passes = 1,
                     QList<double> placement = {1, 0, 0, 1, 10, 20})
 {
     ParamData row(Qt::black, speed, power, PARAM_USE_ENGRAVE, passes);
@@ -45,7 +45,7 @@ QStringList gcodeOf(ImgParser& parser, short speed = 3000, short power = 50, sho
 }
 
 // The pieces between the five opening lines and the pass end.
-QStringList bodyRows(const QStringList& gcode)
+QStringList bodyRows(const QStringList &gcode)
 {
     return gcode.mid(7, gcode.size() - 8);
 }

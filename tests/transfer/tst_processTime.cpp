@@ -9,8 +9,8 @@
 
 namespace {
 
-QStringList element(const QString& label, const QString& gNumber, const QString& x, const QString& y,
-                    const QString& speed)
+QStringList element(const QString &label, const QString &gNumber, const QString &x, const QString &y,
+                    const QString &speed)
 {
     return QStringList{label, gNumber, x, y, speed};
 }
@@ -22,7 +22,7 @@ QStringList origin()
 
 // The reader as written with the regular expressions that define the line
 // forms; the estimator's own matcher must give exactly the same elements.
-QList<QStringList> referenceElements(const QString& gcode, int seekSpeed)
+QList<QStringList> referenceElements(const QString &gcode, int seekSpeed)
 {
     QRegExp speedLine("[G](.+)[F](.+)");
     QRegExp move("[G](.+)[X](.+)[Y](.+)");
@@ -42,7 +42,7 @@ QList<QStringList> referenceElements(const QString& gcode, int seekSpeed)
     const auto number = [](double v) { return QString::number(v, 'g', 6); };
 
     QList<QStringList> elements{origin()};
-    for (const QString& line : gcode.split('\n')) {
+    for (const QString &line : gcode.split('\n')) {
         if (speedLine.indexIn(line) >= 0) {
             if (speedLine.cap(1).toInt() == 1)
                 feed = speedLine.cap(2).toInt();
@@ -83,22 +83,22 @@ QList<QStringList> referenceElements(const QString& gcode, int seekSpeed)
     return elements;
 }
 
-QString describe(const QList<QStringList>& elements)
+QString describe(const QList<QStringList> &elements)
 {
     QStringList lines;
-    for (const QStringList& e : elements)
+    for (const QStringList &e : elements)
         lines << e.join(" | ");
     return lines.join("\n");
 }
 
-int estimate(const QString& text)
+int estimate(const QString &text)
 {
     return ProcessTime(text).calc();
 }
 
 // The vector G-code of a 10 mm square drawn at 25.4 dpi, placed at (20, 30)
 // with one row of speed 3000, power 50 and two passes.
-const char* const SquareTwoPasses =
+const char *const SquareTwoPasses =
     "G1F3000\nS127\n"
     "G0X20.00Y30.00\nG1X30.00Y30.00\nG1X30.00Y40.00\nG1X20.00Y40.00\nG1X20.00Y30.00\n"
     "\n~\n"
@@ -258,6 +258,8 @@ void TstProcessTime::estimates_data()
     QTest::newRow("speed 0 contributes nothing") << "G1F0\nG1X100Y0" << 0;
     QTest::newRow("speed 0 between moves") << "G1F0\nG1X100Y0\nG1F600\nG1X100Y60" << 6;
     QTest::newRow("garbled seek speed") << "G0F3000X1Y1\nG0X100Y0\nG1F600\nG1X100Y60" << 6;
+    // Qt reads "inf" and "nan" as numbers; such moves are left out.
+    QTest::newRow("non-finite coordinates") << "G1F600\nG1XinfY0\nG1X60Y0\nG1XnanY1\nG1X60Y0\nG1X60Y60" << 6;
     QTest::newRow("no moves") << "M96X400Y255\nS255\nG30\n~" << 0;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const TwelveSeconds = "G1F600\nG1X60Y0\nG1X60Y60";
+const char *const TwelveSeconds = "G1F600\nG1X60Y0\nG1X60Y60";
 
 // A raster text long enough that an estimate is still running while the test
 // goes on.
@@ -27,7 +27,7 @@ QString longRasterText()
 }
 
 // The main window's way of asking for an estimate.
-void request(ProcessTimeCalculator& calculator, const QString& text)
+void request(ProcessTimeCalculator &calculator, const QString &text)
 {
     if (calculator.isCalculating()) {
         calculator.setUpdateRequest(true);
@@ -52,7 +52,7 @@ private slots:
 void TstProcessTimeCalculator::estimatesOnItsOwnThread()
 {
     ProcessTimeCalculator calculator;
-    QThread* thread = calculator.findChild<QThread*>();
+    QThread *thread = calculator.findChild<QThread*>();
     QVERIFY(thread);
     QVERIFY(thread->isRunning());
     QVERIFY(thread != QThread::currentThread());
@@ -101,7 +101,7 @@ void TstProcessTimeCalculator::requestsWhileBusyLeaveOneRerun()
 
 void TstProcessTimeCalculator::threadStopsWithTheCalculator()
 {
-    auto* calculator = new ProcessTimeCalculator;
+    auto *calculator = new ProcessTimeCalculator;
     QPointer<QThread> thread = calculator->findChild<QThread*>();
     QVERIFY(thread);
     std::atomic<bool> threadFinished{false};

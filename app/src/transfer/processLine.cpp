@@ -15,7 +15,7 @@ int directionCode(double difference, int increasing, int decreasing)
 
 } // namespace
 
-ProcessLine::ProcessLine(const QPointF& start, const QPointF& end, Type type, int speed)
+ProcessLine::ProcessLine(const QPointF &start, const QPointF &end, Type type, int speed)
     : line(start, end)
     , type(type)
     , speed(speed)
@@ -36,7 +36,7 @@ double ProcessLine::calcProcessTime() const
     return calcLength() / (speed / 60.0);
 }
 
-double ProcessLine::calcAngleTo(const ProcessLine& other) const
+double ProcessLine::calcAngleTo(const ProcessLine &other) const
 {
     return line.angleTo(other.line);
 }

@@ -13,7 +13,7 @@ public:
         Feed = 1
     };
 
-    ProcessLine(const QPointF& start, const QPointF& end, Type type, int speed);
+    ProcessLine(const QPointF &start, const QPointF &end, Type type, int speed);
 
     QLineF getLine() const { return line; }
     Type getType() const { return type; }
@@ -25,7 +25,7 @@ public:
     // Seconds at the line's speed (mm/min); a line without a positive speed
     // takes no time, so a garbled speed line cannot make the estimate infinite.
     double calcProcessTime() const;
-    double calcAngleTo(const ProcessLine& other) const;
+    double calcAngleTo(const ProcessLine &other) const;
 
 private:
     QLineF line;

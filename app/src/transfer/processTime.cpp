@@ -29,19 +29,19 @@ struct Span {
 class LineView
 {
 public:
-    LineView(const QString& text, int offset, int size)
+    LineView(const QString &text, int offset, int size)
         : text(&text), data(text.constData() + offset), offset(offset), size(size)
     {
     }
 
-    QStringRef ref(const Span& span) const
+    QStringRef ref(const Span &span) const
     {
         return QStringRef(text, offset + span.from, span.to - span.from);
     }
 
     // "[G](.+)[L](.+)": the first G starts the match when any match exists,
     // and the greedy first group runs to the last L that leaves a character.
-    bool matchTwoGroups(QChar letter, Span& first, Span& second) const
+    bool matchTwoGroups(QChar letter, Span &first, Span &second) const
     {
         const int g = indexOf(QLatin1Char('G'), 0);
         if (g < 0)
@@ -55,7 +55,7 @@ public:
     }
 
     // "[G](.+)[X](.+)[Y](.+)"
-    bool matchMove(Span& whole, Span& gNumber, Span& x, Span& y) const
+    bool matchMove(Span &whole, Span &gNumber, Span &x, Span &y) const
     {
         const int g = indexOf(QLatin1Char('G'), 0);
         if (g < 0)
@@ -75,7 +75,7 @@ public:
 
     // "[G][0]+[X](.+)[Y](.+)": unlike the others this one may start at a
     // later G, so the G's are tried from the left.
-    bool matchRapid(Span& x, Span& y) const
+    bool matchRapid(Span &x, Span &y) const
     {
         const int yAt = lastIndexOf(QLatin1Char('Y'), 0, size - 2);
         if (yAt < 0)
@@ -96,7 +96,7 @@ public:
     }
 
     // "[G][8]\s[R][0]" and "[G][8]\s[R][1]"
-    bool matchRowStart(QChar direction, Span& whole) const
+    bool matchRowStart(QChar direction, Span &whole) const
     {
         for (int at = 0; at + 4 < size; ++at) {
             if (isRowCommand(at, QLatin1Char('R')) && data[at + 4] == direction) {
@@ -108,7 +108,7 @@ public:
     }
 
     // "[G][8]\s[D](.+)": the first command takes the rest of the line.
-    bool matchRowData(Span& rowData) const
+    bool matchRowData(Span &rowData) const
     {
         for (int at = 0; at + 4 < size; ++at) {
             if (isRowCommand(at, QLatin1Char('D'))) {
@@ -146,14 +146,14 @@ private:
             && data[at + 2].isSpace() && data[at + 3] == letter;
     }
 
-    const QString* text = nullptr;
-    const QChar* data = nullptr;
+    const QString *text = nullptr;
+    const QChar *data = nullptr;
     int offset = 0;
     int size = 0;
 };
 
-QStringList pointElement(const QString& label, const QString& gNumber, const QString& x,
-                         const QString& y, const QString& speed)
+QStringList pointElement(const QString &label, const QString &gNumber, const QString &x,
+                         const QString &y, const QString &speed)
 {
     return QStringList{label, gNumber, x, y, speed};
 }
@@ -195,7 +195,7 @@ struct ReaderState {
 
 } // namespace
 
-ProcessTime::ProcessTime(const QString& gcode) : gcode(gcode)
+ProcessTime::ProcessTime(const QString &gcode) : gcode(gcode)
 {
 }
 
@@ -283,7 +283,7 @@ QList<QStringList> ProcessTime::createElementOfPointList() const
     return elements;
 }
 
-QList<ProcessLine> ProcessTime::createProcessLineList(const QList<QStringList>& elements) const
+QList<ProcessLine> ProcessTime::createProcessLineList(const QList<QStringList> &elements) const
 {
     QList<ProcessLine> lines;
     if (elements.size() < 2)
@@ -291,7 +291,7 @@ QList<ProcessLine> ProcessTime::createProcessLineList(const QList<QStringList>& 
     lines.reserve(elements.size() - 1);
     QPointF start(elements.at(0).at(2).toDouble(), elements.at(0).at(3).toDouble());
     for (int i = 1; i < elements.size(); ++i) {
-        const QStringList& element = elements.at(i);
+        const QStringList &element = elements.at(i);
         const QPointF end(element.at(2).toDouble(), element.at(3).toDouble());
         lines.append(ProcessLine(start, end, ProcessLine::Type(element.at(1).toInt()),
                                  element.at(4).toInt()));
@@ -309,8 +309,8 @@ int ProcessTime::calc() const
     double total = 0.0;
     // The last line, the return to the origin, is not counted.
     for (int i = 0; i + 1 < lines.size(); ++i) {
-        const ProcessLine& current = lines.at(i);
-        const ProcessLine& next = lines.at(i + 1);
+        const ProcessLine &current = lines.at(i);
+        const ProcessLine &next = lines.at(i + 1);
         if (current.getSpeed() <= 0)
             continue;
 

@@ -15,14 +15,14 @@
 class ProcessTime
 {
 public:
-    explicit ProcessTime(const QString& gcode);
+    explicit ProcessTime(const QString &gcode);
 
     void setSeekSpeed(int speed);
 
     // Each element: label, G number, X, Y, speed (all as text); the list
     // starts and ends with the origin.
     QList<QStringList> createElementOfPointList() const;
-    QList<ProcessLine> createProcessLineList(const QList<QStringList>& elements) const;
+    QList<ProcessLine> createProcessLineList(const QList<QStringList> &elements) const;
     // Whole seconds, truncated.
     int calc() const;
 

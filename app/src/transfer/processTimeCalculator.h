@@ -38,6 +38,6 @@ public slots:
 private:
     std::atomic<bool> calculating{false};
     std::atomic<bool> updateRequest{false};
-    QThread* thread = nullptr;
-    ProcessTimeCalculateBehavior* behavior = nullptr;
+    QThread *thread = nullptr;
+    ProcessTimeCalculateBehavior *behavior = nullptr;
 };
