@@ -172,7 +172,7 @@ void TstProcessTime::matcherAgreesWithPatterns()
 
 void TstProcessTime::matcherAgreesOnRandomLines()
 {
-    const QString alphabet = QStringLiteral("GGG00018XXYYFPRD .\t5");
+    const QString alphabet = QStringLiteral("GGG00018XXYYFPRD .\t\r5");
     QRandomGenerator random(20240611);
     for (int text = 0; text < 400; ++text) {
         QStringList lines;
