@@ -71,6 +71,9 @@ private:
     void copyMenber(const SvgPath &other);
     void deleteMenber();
 
+    static QString rectText(const QDomElement &element, double x, double y, double width,
+                            double height);
+
     // --- Path data ---
     static bool pathNextIsNumber(const QStringList &tokens);
     static bool pathGetNextFlag(QStringList *tokens, bool *flag);

@@ -1,38 +1,377 @@
 #include "transfer/svgPath.h"
 
-bool SvgPath::loadPath(const QString &, EN_SVG_UNIT, qreal)
+#include "transfer/numberText.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+bool isFinitePoint(const QPointF &p)
 {
-    elements.clear();
-    return false;
+    return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
-void SvgPath::pathSplit(QStringList *tokens, const QString &)
+} // namespace
+
+// Numbers follow the SVG grammar: an exponent may be written "e" or "E" with
+// an optional sign, since the system's own writers print 1e6 and up as
+// "1e+06". A "+" elsewhere only separates, as do blanks and commas.
+void SvgPath::pathSplit(QStringList *tokens, const QString &text)
 {
     tokens->clear();
+    static const QRegularExpression token(
+        QStringLiteral("([A-Za-z]|-?[0-9]*\\.?[0-9]*(?:[eE][-+]?[0-9]+)?)"));
+    QRegularExpressionMatchIterator it = token.globalMatch(text);
+    while (it.hasNext()) {
+        QString piece = it.next().captured(1);
+        if (piece.isEmpty())
+            continue;
+        if (piece.startsWith(QLatin1String("-.")))
+            piece.replace(0, 2, QStringLiteral("-0."));
+        if (piece.startsWith(QLatin1Char('.')))
+            piece.prepend(QLatin1Char('0'));
+        tokens->append(piece);
+    }
 }
 
-bool SvgPath::pathGetNextCmd(QStringList *tokens, EN_SVG_PATH_ELE *, EN_SVG_PATH_VALUE *)
+bool SvgPath::pathGetNextCmd(QStringList *tokens, EN_SVG_PATH_ELE *type,
+                             EN_SVG_PATH_VALUE *valueType)
 {
-    if (!tokens->isEmpty())
-        tokens->removeFirst();
+    if (tokens->isEmpty()) {
+        qDebug();
+        return false;
+    }
+    const QString letter = tokens->takeFirst();
+
+    struct Command {
+        const char *letter;
+        EN_SVG_PATH_ELE type;
+        EN_SVG_PATH_VALUE valueType;
+    };
+    static const Command commands[] = {
+        {"M", SVG_PATH_ELE_M, SVG_PATH_VALUE_ABSOLUTE}, {"m", SVG_PATH_ELE_M, SVG_PATH_VALUE_RELATIVE},
+        {"Z", SVG_PATH_ELE_Z, SVG_PATH_VALUE_ABSOLUTE}, {"z", SVG_PATH_ELE_Z, SVG_PATH_VALUE_RELATIVE},
+        {"L", SVG_PATH_ELE_L, SVG_PATH_VALUE_ABSOLUTE}, {"l", SVG_PATH_ELE_L, SVG_PATH_VALUE_RELATIVE},
+        {"H", SVG_PATH_ELE_H, SVG_PATH_VALUE_ABSOLUTE}, {"h", SVG_PATH_ELE_H, SVG_PATH_VALUE_RELATIVE},
+        {"V", SVG_PATH_ELE_V, SVG_PATH_VALUE_ABSOLUTE}, {"v", SVG_PATH_ELE_V, SVG_PATH_VALUE_RELATIVE},
+        {"C", SVG_PATH_ELE_C, SVG_PATH_VALUE_ABSOLUTE}, {"c", SVG_PATH_ELE_C, SVG_PATH_VALUE_RELATIVE},
+        {"S", SVG_PATH_ELE_S, SVG_PATH_VALUE_ABSOLUTE}, {"s", SVG_PATH_ELE_S, SVG_PATH_VALUE_RELATIVE},
+        {"Q", SVG_PATH_ELE_Q, SVG_PATH_VALUE_ABSOLUTE}, {"q", SVG_PATH_ELE_Q, SVG_PATH_VALUE_RELATIVE},
+        {"T", SVG_PATH_ELE_T, SVG_PATH_VALUE_ABSOLUTE}, {"t", SVG_PATH_ELE_T, SVG_PATH_VALUE_RELATIVE},
+        {"A", SVG_PATH_ELE_A, SVG_PATH_VALUE_ABSOLUTE}, {"a", SVG_PATH_ELE_A, SVG_PATH_VALUE_RELATIVE},
+    };
+    for (const Command &command : commands) {
+        if (letter == QLatin1String(command.letter)) {
+            *type = command.type;
+            *valueType = command.valueType;
+            return true;
+        }
+    }
+    qDebug();
     return false;
 }
 
-bool SvgPath::pathGetNextNum(QStringList *tokens, qreal *, EN_SVG_UNIT, qreal, bool)
+bool SvgPath::pathGetNextNum(QStringList *tokens, qreal *value, EN_SVG_UNIT unit, qreal dpi,
+                             bool convert)
 {
-    if (!tokens->isEmpty())
-        tokens->removeFirst();
-    return false;
+    if (tokens->isEmpty()) {
+        qDebug();
+        return false;
+    }
+    bool ok = false;
+    double number = NumberText::toDouble(tokens->first(), &ok);
+    if (ok && convert) {
+        number = UnitTransfer::toSvgPixel(number, unit, dpi);
+        // A huge number times a resolution can still overflow.
+        if (!std::isfinite(number)) {
+            number = 0.0;
+            ok = false;
+        }
+    }
+    *value = number;
+    if (!ok)
+        qDebug() << tokens->first();
+    tokens->removeFirst();
+    return ok;
 }
 
-bool SvgPath::pathNextIsNumber(const QStringList &)
+bool SvgPath::pathNextIsNumber(const QStringList &tokens)
 {
-    return false;
+    return !tokens.isEmpty() && NumberText::isNumber(tokens.first());
 }
 
-bool SvgPath::pathGetNextFlag(QStringList *tokens, bool *)
+// Arc flags are single characters in the SVG grammar and may be written
+// without separators ("a5 5 0 11 10 10"): the flag takes the first character
+// of the token and the rest stays in the list as the next token.
+bool SvgPath::pathGetNextFlag(QStringList *tokens, bool *flag)
 {
-    if (!tokens->isEmpty())
-        tokens->removeFirst();
-    return false;
+    if (tokens->isEmpty()) {
+        qDebug();
+        return false;
+    }
+    QString &first = (*tokens)[0];
+    if (first.startsWith(QLatin1Char('0')) || first.startsWith(QLatin1Char('1'))) {
+        *flag = first.at(0) == QLatin1Char('1');
+        QString rest = first.mid(1);
+        if (rest.isEmpty()) {
+            tokens->removeFirst();
+        } else {
+            if (rest.startsWith(QLatin1Char('.')))
+                rest.prepend(QLatin1Char('0'));
+            first = rest;
+        }
+        return true;
+    }
+    qreal value = 0.0;
+    if (!pathGetNextNum(tokens, &value, SVG_UNIT_NONE, 0.0, false))
+        return false;
+    *flag = value != 0.0;
+    return true;
+}
+
+bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
+{
+    if (text.isEmpty()) {
+        qDebug() << "Path string is empty.";
+        return false;
+    }
+
+    elements.clear();
+    QStringList tokens;
+    pathSplit(&tokens, text);
+    if (tokens.size() < 3) {
+        qDebug() << "Path string is short.";
+        return false;
+    }
+
+    QPointF currentPoint(0, 0);
+    QPointF lastControlPoint(0, 0);
+    int subpathStartIndex = 0;
+    EN_SVG_PATH_ELE prevElement = SVG_PATH_ELE_NONE;
+
+    const auto number = [&tokens, unit, dpi](qreal *value) {
+        return pathGetNextNum(&tokens, value, unit, dpi, true);
+    };
+    const auto pointFrom = [&number](QPointF *p) {
+        qreal x = 0.0;
+        qreal y = 0.0;
+        if (!number(&x) || !number(&y))
+            return false;
+        *p = QPointF(x, y);
+        return true;
+    };
+    // A coordinate that overflows while relative offsets are added up must
+    // not become geometry.
+    const auto finite = [](const QPointF &p) {
+        if (isFinitePoint(p))
+            return true;
+        qDebug();
+        return false;
+    };
+    const auto append = [this, &prevElement](const SvgPathEle &element) {
+        elements.append(element);
+        prevElement = element.getPathEle();
+    };
+
+    while (!tokens.isEmpty()) {
+        EN_SVG_PATH_ELE type = SVG_PATH_ELE_NONE;
+        EN_SVG_PATH_VALUE valueType = SVG_PATH_VALUE_ABSOLUTE;
+        if (!pathGetNextCmd(&tokens, &type, &valueType)) {
+            qDebug() << "Cannot get next path.";
+            return false;
+        }
+        const bool relative = valueType == SVG_PATH_VALUE_RELATIVE;
+        SvgPathEle scratch;
+
+        switch (type) {
+        case SVG_PATH_ELE_M: {
+            QPointF p;
+            if (!pointFrom(&p)) {
+                if (!relative)
+                    qDebug() << "Cannot get next path element M value A.";
+                else if (prevElement == SVG_PATH_ELE_NONE)
+                    qDebug() << "Cannot get next path element M prevElement NONE.";
+                else
+                    qDebug() << "Cannot get next path element M prevElement Other NONE.";
+                return false;
+            }
+            if (relative && prevElement != SVG_PATH_ELE_NONE)
+                p += currentPoint;
+            if (!finite(p))
+                return false;
+            scratch.setPoint(SVG_PATH_ELE_M, p);
+            append(scratch);
+            currentPoint = p;
+            subpathStartIndex = elements.size() - 1;
+            while (pathNextIsNumber(tokens)) {
+                if (!pointFrom(&p)) {
+                    if (!relative)
+                        qDebug() << "Cannot get next path element M value A next.";
+                    else
+                        qDebug() << "Cannot get next path element M prevElement Other NONE next.";
+                    return false;
+                }
+                if (relative)
+                    p += currentPoint;
+                if (!finite(p))
+                    return false;
+                scratch.setPoint(SVG_PATH_ELE_L, p);
+                append(scratch);
+                currentPoint = p;
+            }
+            break;
+        }
+        case SVG_PATH_ELE_L:
+            while (pathNextIsNumber(tokens)) {
+                QPointF p;
+                if (!pointFrom(&p)) {
+                    qDebug();
+                    return false;
+                }
+                if (relative)
+                    p += currentPoint;
+                if (!finite(p))
+                    return false;
+                scratch.setPoint(SVG_PATH_ELE_L, p);
+                append(scratch);
+                currentPoint = p;
+            }
+            break;
+        case SVG_PATH_ELE_H:
+        case SVG_PATH_ELE_V:
+            while (pathNextIsNumber(tokens)) {
+                qreal value = 0.0;
+                if (!number(&value)) {
+                    qDebug();
+                    return false;
+                }
+                QPointF p = currentPoint;
+                if (type == SVG_PATH_ELE_H)
+                    p.setX(relative ? currentPoint.x() + value : value);
+                else
+                    p.setY(relative ? currentPoint.y() + value : value);
+                if (!finite(p))
+                    return false;
+                scratch.setPoint(type, p);
+                append(scratch);
+                currentPoint = p;
+            }
+            break;
+        case SVG_PATH_ELE_Q:
+        case SVG_PATH_ELE_T:
+            while (pathNextIsNumber(tokens)) {
+                QPointF control;
+                QPointF end;
+                if (type == SVG_PATH_ELE_Q) {
+                    if (!pointFrom(&control) || !pointFrom(&end)) {
+                        qDebug();
+                        return false;
+                    }
+                    if (relative)
+                        control += currentPoint;
+                } else {
+                    const bool smooth =
+                        prevElement == SVG_PATH_ELE_Q || prevElement == SVG_PATH_ELE_T;
+                    control = smooth ? 2 * currentPoint - lastControlPoint : currentPoint;
+                    if (!pointFrom(&end)) {
+                        qDebug();
+                        return false;
+                    }
+                }
+                if (relative)
+                    end += currentPoint;
+                if (!finite(control) || !finite(end))
+                    return false;
+                scratch.setQuadratic(type, currentPoint, control, end);
+                append(scratch);
+                currentPoint = end;
+                lastControlPoint = control;
+            }
+            break;
+        case SVG_PATH_ELE_C:
+        case SVG_PATH_ELE_S:
+            while (pathNextIsNumber(tokens)) {
+                QPointF control1;
+                QPointF control2;
+                QPointF end;
+                if (type == SVG_PATH_ELE_C) {
+                    if (!pointFrom(&control1) || !pointFrom(&control2) || !pointFrom(&end)) {
+                        qDebug();
+                        return false;
+                    }
+                    if (relative)
+                        control1 += currentPoint;
+                } else {
+                    const bool smooth =
+                        prevElement == SVG_PATH_ELE_C || prevElement == SVG_PATH_ELE_S;
+                    control1 = smooth ? 2 * currentPoint - lastControlPoint : currentPoint;
+                    if (!pointFrom(&control2) || !pointFrom(&end)) {
+                        qDebug();
+                        return false;
+                    }
+                }
+                if (relative) {
+                    control2 += currentPoint;
+                    end += currentPoint;
+                }
+                if (!finite(control1) || !finite(control2) || !finite(end))
+                    return false;
+                scratch.setBezier(type, currentPoint, control1, control2, end);
+                append(scratch);
+                currentPoint = end;
+                lastControlPoint = control2;
+            }
+            break;
+        case SVG_PATH_ELE_A:
+            while (pathNextIsNumber(tokens)) {
+                qreal rx = 0.0;
+                qreal ry = 0.0;
+                qreal rotation = 0.0;
+                bool largeArc = false;
+                bool sweep = false;
+                QPointF end;
+                if (!number(&rx) || !number(&ry)
+                    || !pathGetNextNum(&tokens, &rotation, unit, dpi, false)
+                    || !pathGetNextFlag(&tokens, &largeArc) || !pathGetNextFlag(&tokens, &sweep)
+                    || !pointFrom(&end)) {
+                    qDebug();
+                    return false;
+                }
+                if (relative)
+                    end += currentPoint;
+                if (!finite(end))
+                    return false;
+                // Exactly equal: QPointF's operator== is fuzzy.
+                if (end.x() == currentPoint.x() && end.y() == currentPoint.y())
+                    continue;
+                if (rx == 0.0 || ry == 0.0) {
+                    scratch.setPoint(SVG_PATH_ELE_L, end);
+                    append(scratch);
+                    currentPoint = end;
+                    continue;
+                }
+                if (scratch.setArc(SVG_PATH_ELE_A, currentPoint, end,
+                                   QPointF(std::fabs(rx), std::fabs(ry)), rotation, largeArc,
+                                   sweep)) {
+                    append(scratch);
+                    currentPoint = end;
+                }
+            }
+            break;
+        case SVG_PATH_ELE_Z:
+            if (!elements.isEmpty()) {
+                const QPointF p = elements.at(subpathStartIndex).getPoint();
+                scratch.setPoint(SVG_PATH_ELE_Z, p);
+                append(scratch);
+                currentPoint = p;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
 }
