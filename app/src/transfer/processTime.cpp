@@ -169,10 +169,9 @@ QStringList originElement()
                         QStringLiteral("0"), QString::number(OriginSpeed));
 }
 
-// The reader's running state between lines.
+// The reader's running state between lines. Speeds are kept as the text that
+// goes into the elements, shared by all of them.
 struct ReaderState {
-    int feedSpeed = InitialFeedSpeed;
-    int seekSpeed = 0;
     QString feedSpeedText;
     QString seekSpeedText;
     double rasterX = 0.0;
@@ -181,16 +180,8 @@ struct ReaderState {
     double pitch = 0.0;
     int rowDataLength = 0;
 
-    void setFeedSpeed(int speed)
-    {
-        feedSpeed = speed;
-        feedSpeedText = QString::number(speed);
-    }
-    void setSeekSpeed(int speed)
-    {
-        seekSpeed = speed;
-        seekSpeedText = QString::number(speed);
-    }
+    void setFeedSpeed(int speed) { feedSpeedText = QString::number(speed); }
+    void setSeekSpeed(int speed) { seekSpeedText = QString::number(speed); }
 };
 
 } // namespace
