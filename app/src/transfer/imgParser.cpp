@@ -1,0 +1,255 @@
+#include "transfer/imgParser.h"
+
+#include <QBuffer>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QJsonValue>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int WidthLimit = 1024;     // pictures this wide or wider are scaled down
+constexpr double ScaledWidth = 1023.0;
+
+unsigned char greyLevel(QRgb pixel)
+{
+    return static_cast<unsigned char>((11 * qRed(pixel) + 16 * qGreen(pixel) + 5 * qBlue(pixel)) >> 5);
+}
+
+const QString ImageDataKey = QStringLiteral("ImageData");
+
+} // namespace
+
+ImgParser::ImgParser(int dealType)
+{
+    initMenber();
+    this->dealType = dealType;
+}
+
+ImgParser::ImgParser(const ImgParser &other) : ParserCore(other)
+{
+    initMenber();
+    copyMenber(other);
+}
+
+ImgParser &ImgParser::operator=(const ImgParser &other)
+{
+    if (this != &other) {
+        deleteMenber();
+        copyMenber(other);
+    }
+    return *this;
+}
+
+ImgParser::~ImgParser()
+{
+    deleteMenber();
+}
+
+void ImgParser::initMenber()
+{
+    resolution = 90.0;
+    pixels = nullptr;
+    width = 0;
+    height = 0;
+}
+
+void ImgParser::copyMenber(const ImgParser &other)
+{
+    dealType = other.dealType;
+    if (other.width == 0 || other.height == 0 || other.pixels == nullptr)
+        return;
+    width = other.width;
+    height = other.height;
+    const size_t size = size_t(width) * size_t(height);
+    pixels = new unsigned char[size];
+    std::memcpy(pixels, other.pixels, size);
+}
+
+void ImgParser::deleteMenber()
+{
+    delete[] pixels;
+    initMenber();
+}
+
+QPointF ImgParser::getStartPoint()
+{
+    return QPointF(0, 0);
+}
+
+bool ImgParser::loadFile(const QString &filePath)
+{
+    QImage image;
+    if (!image.load(filePath))
+        return false;
+    if (image.width() >= WidthLimit) {
+        const double k = ScaledWidth / image.width();
+        image = image.scaled(int(image.width() * k), int(image.height() * k), Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+        // A very wide strip can scale to no rows at all; there is nothing to
+        // engrave then, and an empty picture must not reach the G-code.
+        if (image.isNull())
+            return false;
+    }
+    takeGreyLevels(image, true);
+    if (dealType == 0)
+        froydSteinbergMethod();
+    else
+        binarization();
+    return true;
+}
+
+void ImgParser::takeGreyLevels(const QImage &image, bool honourAlpha)
+{
+    deleteMenber();
+    width = image.width();
+    height = image.height();
+    pixels = new unsigned char[size_t(width) * size_t(height)];
+    // One conversion instead of QImage::pixel per pixel: the same 0xAARRGGBB
+    // values, read a row at a time.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        unsigned char *out = pixels + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = line[x];
+            out[x] = honourAlpha && qAlpha(pixel) < 255 ? 255 : greyLevel(pixel);
+        }
+    }
+}
+
+unsigned char ImgParser::saturated_add(unsigned char value, int delta)
+{
+    return static_cast<unsigned char>(std::clamp(int(value) + delta, 0, 255));
+}
+
+void ImgParser::froydSteinbergMethod()
+{
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned char *pixel = pixels + size_t(y) * size_t(width) + size_t(x);
+            const int oldValue = *pixel;
+            const int newValue = oldValue >= 128 ? 255 : 0;
+            *pixel = static_cast<unsigned char>(newValue);
+            // The border passes on no error at all, not only the part that
+            // would fall outside the picture.
+            if (x == 0 || x == width - 1 || y == height - 1)
+                continue;
+            const int err = oldValue - newValue;
+            unsigned char *below = pixel + width;
+            pixel[1] = saturated_add(pixel[1], 7 * err / 16);
+            below[-1] = saturated_add(below[-1], 3 * err / 16);
+            below[0] = saturated_add(below[0], 5 * err / 16);
+            below[1] = saturated_add(below[1], err / 16);
+        }
+    }
+}
+
+void ImgParser::binarization()
+{
+    const size_t count = size_t(width) * size_t(height);
+    if (count == 0)
+        return;
+    unsigned long long sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        sum += pixels[i];
+    const unsigned long long mean = sum / count;
+    const unsigned long long threshold = mean == 0 ? 1 : mean;
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] = pixels[i] >= threshold ? 255 : 0;
+}
+
+QByteArray ImgParser::toPng() const
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const unsigned char *in = pixels + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgba(in[x], in[x], in[x], 255);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG", -1);
+    return png;
+}
+
+QByteArray ImgParser::toByte()
+{
+    QDomDocument document;
+    QDomElement svg = document.createElement(QStringLiteral("svg"));
+    svg.setAttribute(QStringLiteral("viewBox"), QStringLiteral("0 0 %1 %2").arg(width).arg(height));
+    QDomElement image = document.createElement(QStringLiteral("image"));
+    image.setAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    image.setAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    image.setAttribute(QStringLiteral("width"), QString::number(width));
+    image.setAttribute(QStringLiteral("height"), QString::number(height));
+    image.setAttribute(QStringLiteral("xlink:href"),
+                       QStringLiteral("data:image/png;base64,") + QString::fromLatin1(toPng().toBase64()));
+    svg.appendChild(image);
+    document.appendChild(svg);
+    return document.toByteArray(1);
+}
+
+void ImgParser::writeDown(QJsonObject &obj) const
+{
+    obj.insert(ImageDataKey, QString::fromLatin1(toPng().toBase64()));
+}
+
+int ImgParser::readData(const QJsonObject &obj)
+{
+    QByteArray png = QByteArray::fromBase64(obj.value(ImageDataKey).toString().toLocal8Bit());
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        qCritical() << "Cannot open Img Buffer";
+        deleteMenber();
+        return 603;
+    }
+    QImage image;
+    if (!image.load(&buffer, "PNG")) {
+        qCritical() << "Failed to load Img";
+        deleteMenber();
+        return 603;
+    }
+    // Stored pixels are taken as they are: no width limit, no reduction.
+    takeGreyLevels(image, false);
+    return 0;
+}
+
+QList<QColor> ImgParser::colorMap()
+{
+    return QList<QColor>{QColor(Qt::black)};
+}
+
+QSizeF ImgParser::outerSize()
+{
+    return QSizeF(width, height);
+}
+
+double ImgParser::dpi()
+{
+    return 90.0;
+}
+
+int ImgParser::parserType()
+{
+    return 1;
+}
+
+QPointF ImgParser::applyTransform(const QPointF &p, double a, double b, double c, double d, double e,
+                                  double f)
+{
+    return QPointF(a * p.x() + c * p.y() + e, b * p.x() + d * p.y() + f);
+}
+
+void ImgParser::applyTransformWithOutPos(const double &x, const double &y, double *outX, double *outY,
+                                         double a, double b, double c, double d)
+{
+    *outX = a * x + c * y;
+    *outY = b * x + d * y;
+}

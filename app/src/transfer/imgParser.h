@@ -1,0 +1,54 @@
+#pragma once
+
+#include "transfer/parserCore.h"
+
+#include <QByteArray>
+#include <QImage>
+
+// The parser of a raster picture: one byte per pixel, 0 burn and 255 leave,
+// at 90 pixels per inch and at most 1023 pixels wide after an import.
+class ImgParser : public ParserCore
+{
+public:
+    explicit ImgParser(int dealType);
+    ImgParser(const ImgParser &other);
+    ImgParser &operator=(const ImgParser &other);
+    ~ImgParser() override;
+
+    QPointF getStartPoint() override;
+    QByteArray toByte() override;
+    int readData(const QJsonObject &obj) override;
+    void writeDown(QJsonObject &obj) const override;
+    bool loadFile(const QString &filePath) override;
+    QList<QColor> colorMap() override;
+    QStringList toGcode(double a, double b, double c, double d, double e, double f,
+                        QList<ParamData *> rows) override;
+    QSizeF outerSize() override;
+    double dpi() override;
+    int parserType() override;
+
+private:
+    void initMenber();
+    void copyMenber(const ImgParser &other);
+    void deleteMenber();
+
+    // Replaces the picture by the grey levels of the image; with
+    // honourAlpha, every pixel that is not fully opaque is leave.
+    void takeGreyLevels(const QImage &image, bool honourAlpha);
+    void froydSteinbergMethod();
+    void binarization();
+    static unsigned char saturated_add(unsigned char value, int delta);
+    QByteArray toPng() const;
+    QStringList rowPieces(int row, bool leftToRight) const;
+
+    static QPointF applyTransform(const QPointF &p, double a, double b, double c, double d,
+                                  double e, double f);
+    static void applyTransformWithOutPos(const double &x, const double &y, double *outX,
+                                         double *outY, double a, double b, double c, double d);
+
+    double resolution = 90.0;
+    int width = 0;
+    int height = 0;
+    unsigned char *pixels = nullptr;
+    int dealType = 0;
+};

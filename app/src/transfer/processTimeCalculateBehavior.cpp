@@ -1,0 +1,9 @@
+#include "transfer/processTimeCalculateBehavior.h"
+
+#include "transfer/processTime.h"
+
+void ProcessTimeCalculateBehavior::processStart(QString gcode)
+{
+    const ProcessTime estimate(gcode);
+    emit processFinished(QTime(0, 0, 0, 0).addSecs(estimate.calc()));
+}

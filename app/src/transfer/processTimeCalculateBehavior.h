@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTime>
+
+// The estimator's worker: lives in the estimation thread and runs one estimate
+// per request, in the order the requests arrive.
+class ProcessTimeCalculateBehavior : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+public slots:
+    void processStart(QString gcode);
+
+signals:
+    void processFinished(QTime);
+};

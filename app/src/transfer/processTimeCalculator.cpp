@@ -1,0 +1,66 @@
+#include "transfer/processTimeCalculator.h"
+
+#include "transfer/processTimeCalculateBehavior.h"
+
+#include <QThread>
+
+ProcessTimeCalculator::ProcessTimeCalculator()
+    // Parented so that the thread can be found among the calculator's
+    // children; it is still stopped and deleted explicitly below.
+    : thread(new QThread(this))
+    , behavior(new ProcessTimeCalculateBehavior)
+{
+    behavior->moveToThread(thread);
+    connect(behavior, SIGNAL(processFinished(QTime)), this, SLOT(onCalculateFinished(QTime)));
+    connect(this, SIGNAL(calcurateStart(QString)), behavior, SLOT(processStart(QString)));
+    setCalculating(false);
+    setUpdateRequest(false);
+    thread->start(QThread::InheritPriority);
+}
+
+ProcessTimeCalculator::~ProcessTimeCalculator()
+{
+    // A running estimate finishes first: the event loop ends only between
+    // requests, and requests still queued are dropped.
+    thread->exit(0);
+    thread->wait();
+    delete thread;
+    // The thread has finished, so nothing runs in the worker any more.
+    delete behavior;
+}
+
+void ProcessTimeCalculator::calculate(QString gcode)
+{
+    setCalculating(true);
+    emit calcurateStart(gcode);
+}
+
+bool ProcessTimeCalculator::isCalculating() const
+{
+    return calculating.load();
+}
+
+void ProcessTimeCalculator::setCalculating(bool value)
+{
+    calculating.store(value);
+}
+
+bool ProcessTimeCalculator::hasUpdateRequest() const
+{
+    return updateRequest.load();
+}
+
+void ProcessTimeCalculator::setUpdateRequest(bool value)
+{
+    updateRequest.store(value);
+}
+
+void ProcessTimeCalculator::onCalculateFinished(QTime time)
+{
+    setCalculating(false);
+    emit calcurateFinished(time);
+    if (hasUpdateRequest()) {
+        setUpdateRequest(false);
+        emit callRecalcurateRequest();
+    }
+}

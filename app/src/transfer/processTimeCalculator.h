@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTime>
+
+#include <atomic>
+
+class ProcessTimeCalculateBehavior;
+class QThread;
+
+// Owner of the estimation thread. The caller marks it busy before a request;
+// requests made while busy leave one re-run pending, announced once the
+// running estimate has finished.
+class ProcessTimeCalculator : public QObject
+{
+    Q_OBJECT
+
+public:
+    ProcessTimeCalculator();
+    ~ProcessTimeCalculator() override;
+
+    void calculate(QString gcode);
+
+    bool isCalculating() const;
+    void setCalculating(bool value);
+    bool hasUpdateRequest() const;
+    void setUpdateRequest(bool value);
+
+signals:
+    void calcurateStart(QString);
+    void calcurateFinished(QTime);
+    void callRecalcurateRequest();
+
+public slots:
+    void onCalculateFinished(QTime time);
+
+private:
+    std::atomic<bool> calculating{false};
+    std::atomic<bool> updateRequest{false};
+    QThread *thread = nullptr;
+    ProcessTimeCalculateBehavior *behavior = nullptr;
+};

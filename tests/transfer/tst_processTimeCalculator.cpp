@@ -1,0 +1,121 @@
+#include "transfer/processTimeCalculator.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+const char *const TwelveSeconds = "G1F600\nG1X60Y0\nG1X60Y60";
+
+// A raster text long enough that an estimate is still running while the test
+// goes on.
+QString longRasterText()
+{
+    QString text = QStringLiteral("G1F3000\nG00X10.00Y20.00\nG08P0.2822\n");
+    const QString data = QStringLiteral("G8 D") + QString(59, QLatin1Char('1')) + QLatin1Char('\n');
+    for (int row = 0; row < 4000; ++row) {
+        text += row % 2 == 0 ? QStringLiteral("G8 R0\n") : QStringLiteral("G8 R1\n");
+        for (int i = 0; i < 17; ++i)
+            text += data;
+        text += QStringLiteral("G8 N0\n");
+    }
+    return text;
+}
+
+// The main window's way of asking for an estimate.
+void request(ProcessTimeCalculator &calculator, const QString &text)
+{
+    if (calculator.isCalculating()) {
+        calculator.setUpdateRequest(true);
+        return;
+    }
+    calculator.setCalculating(true);
+    calculator.calculate(text);
+}
+
+} // namespace
+
+class TstProcessTimeCalculator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void estimatesOnItsOwnThread();
+    void requestsWhileBusyLeaveOneRerun();
+    void threadStopsWithTheCalculator();
+};
+
+void TstProcessTimeCalculator::estimatesOnItsOwnThread()
+{
+    ProcessTimeCalculator calculator;
+    QThread *thread = calculator.findChild<QThread*>();
+    QVERIFY(thread);
+    QVERIFY(thread->isRunning());
+    QVERIFY(thread != QThread::currentThread());
+
+    QSignalSpy finished(&calculator, SIGNAL(calcurateFinished(QTime)));
+    request(calculator, TwelveSeconds);
+    QVERIFY(calculator.isCalculating());
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toTime(), QTime(0, 0, 12));
+    QVERIFY(!calculator.isCalculating());
+
+    request(calculator, QString{});
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.last().first().toTime(), QTime(0, 0, 0));
+}
+
+void TstProcessTimeCalculator::requestsWhileBusyLeaveOneRerun()
+{
+    ProcessTimeCalculator calculator;
+    QSignalSpy finished(&calculator, SIGNAL(calcurateFinished(QTime)));
+    QSignalSpy rerun(&calculator, SIGNAL(callRecalcurateRequest()));
+
+    // The result can only be delivered once this thread returns to its event
+    // loop, so all three requests find the calculator busy.
+    request(calculator, longRasterText());
+    for (int i = 0; i < 3; ++i)
+        request(calculator, TwelveSeconds);
+    QVERIFY(calculator.hasUpdateRequest());
+
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(rerun.count(), 1);
+    QVERIFY(!calculator.hasUpdateRequest());
+    QVERIFY(!calculator.isCalculating());
+
+    // Answering the re-run request, as the main window does, starts exactly
+    // one more estimate and leaves nothing pending.
+    request(calculator, TwelveSeconds);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.last().first().toTime(), QTime(0, 0, 12));
+    QTest::qWait(200);
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(rerun.count(), 1);
+}
+
+void TstProcessTimeCalculator::threadStopsWithTheCalculator()
+{
+    auto *calculator = new ProcessTimeCalculator;
+    QPointer<QThread> thread = calculator->findChild<QThread*>();
+    QVERIFY(thread);
+    std::atomic<bool> threadFinished{false};
+    connect(thread, &QThread::finished, thread, [&threadFinished] { threadFinished = true; },
+            Qt::DirectConnection);
+
+    // Destroyed with one estimate running and one queued.
+    request(*calculator, longRasterText());
+    calculator->calculate(TwelveSeconds);
+    delete calculator;
+
+    QVERIFY(threadFinished);
+    QVERIFY(thread.isNull());
+}
+
+QTEST_GUILESS_MAIN(TstProcessTimeCalculator)
+#include "tst_processTimeCalculator.moc"
