@@ -4,6 +4,7 @@
 #include "transfer/dxfParser.h"
 
 #include <QDomDocument>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -100,6 +101,7 @@ private slots:
     void lineDocument();
     void emptyDrawing();
     void numberText();
+    void numberTextMatchesQt();
     void layerColours_data();
     void layerColours();
     void circleAndArcSampling();
@@ -188,6 +190,8 @@ void TstDxfToSvg::lineDocument()
     QCOMPARE(info.root.attribute("height"), QStringLiteral("100%"));
     QCOMPARE(info.viewBox, QStringLiteral("-1 -1 12 7"));
     QCOMPARE(info.paths.size(), 1);
+    QCOMPARE(info.root.childNodes().size(), 1);
+    QCOMPARE(info.root.firstChildElement().tagName(), QStringLiteral("path"));
     QCOMPARE(info.paths.first().d, QStringLiteral("M0,5L10,0"));
     QCOMPARE(info.paths.first().stroke, QStringLiteral("#ff0000"));
     QCOMPARE(info.paths.first().fill, QStringLiteral("none"));
@@ -223,6 +227,38 @@ void TstDxfToSvg::numberText()
     QCOMPARE(QString::number(12345.678, 'g', 6), QStringLiteral("%1").arg(12345.678));
     QCOMPARE(QString::number(0.00001, 'g', 6), QStringLiteral("%1").arg(0.00001));
     QCOMPARE(QString::number(-2.5e7, 'g', 6), QStringLiteral("%1").arg(-2.5e7));
+}
+
+void TstDxfToSvg::numberTextMatchesQt()
+{
+    // Ties at the seventh digit, both zeros, the ends of the plain form and
+    // everyday coordinates: every number is written as Qt writes it.
+    QList<double> values = {0.0,       -0.0,     123456.5,  -123456.5, 12345.25,  1234.125, 0.0001,
+                            0.00009999, 1e-5,    999999.4,  999999.5,  1e6,       1234567,  -2.5e7,
+                            0.1,        1.0 / 3, 99999.95,  0.1234565, 5.0000005, 1e300,    -1e-300};
+    QRandomGenerator random(7);
+    for (int i = 0; i < 2000; ++i) {
+        const double magnitude = std::pow(10.0, random.bounded(14) - 6);
+        double value = (random.generateDouble() * 2 - 1) * magnitude;
+        if (i % 3 == 0)
+            value = std::round(value * 1000) / 1000;
+        if (i % 5 == 0)
+            value = std::round(value * 16) / 16;
+        values << value;
+    }
+    DxfBuilder dxf;
+    dxf.beginSection("ENTITIES").entity("LWPOLYLINE");
+    for (double value : values)
+        dxf.add(10, value).add(20, 0.0);
+    dxf.endSection();
+
+    const SvgInfo info = parseSvg(convert(dxf));
+    QCOMPARE(info.paths.size(), 1);
+    const QStringList points = QString(info.paths.first().d).replace('M', ' ').replace('L', ' ')
+                                   .split(' ', Qt::SkipEmptyParts);
+    QCOMPARE(points.size(), values.size());
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(points.at(i), QString::number(values.at(i), 'g', 6) + QStringLiteral(",0"));
 }
 
 void TstDxfToSvg::layerColours_data()
@@ -481,6 +517,10 @@ void TstDxfToSvg::unusableSplines_data()
     QTest::newRow("too few points") << 3 << QList<double>{} << 3 << "order must be less than point count";
     QTest::newRow("huge degree") << 2147483647 << QList<double>{} << 4 << "order must be less than point count";
     QTest::newRow("knot vector too short") << 3 << QList<double>{0, 0, 0, 1, 1, 1} << 4 << "bad knot vector length";
+    QTest::newRow("degree beyond any CAD program") << DxfParser::MaxSplineDegree + 1 << QList<double>{}
+                                                   << DxfParser::MaxSplineDegree + 2
+                                                   << QString("DXF spline of degree %1 not drawn")
+                                                          .arg(DxfParser::MaxSplineDegree + 1);
     QTest::newRow("knots out of order") << 1 << QList<double>{0, 2, 0, 1, 1} << 3 << "out of bounds";
 }
 

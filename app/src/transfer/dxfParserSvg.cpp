@@ -98,7 +98,7 @@ constexpr int MaxPathText = 1 << 30;
 
 // One path element as the DOM writes it at indentation 1 (a child of the
 // root element).
-void appendPathElement(QByteArray &out, const QByteArray &stroke, const QList<QPointF> &points, double maxY)
+void appendPathElement(QByteArray &out, const QByteArray &stroke, const QVector<QPointF> &points, double maxY)
 {
     out += " <path fill=\"none\" stroke=\"";
     out += stroke;
@@ -134,12 +134,15 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
     document.appendChild(document.createComment(QStringLiteral("Generator: VandroDxfToSvg")));
 
     QList<ST_DXF_ENTITIE> entities = denormalise(drawing.entities, QList<ST_DXF_TRANSFORM>(), drawing.blocks);
-    QVector<QList<QPointF>> polylines;
+    // Held as contiguous points: a list keeps every point in a block of its
+    // own, several times the memory for a drawing of millions of points.
+    QVector<QVector<QPointF>> polylines;
     polylines.reserve(entities.size());
     QVector<QString> layers;
     layers.reserve(entities.size());
     for (const ST_DXF_ENTITIE &entity : qAsConst(entities)) {
-        polylines.append(entityToPolyline(entity));
+        const QList<QPointF> points = entityToPolyline(entity);
+        polylines.append(QVector<QPointF>(points.begin(), points.end()));
         layers.append(entity.common.layer);
     }
     entities.clear();
@@ -148,7 +151,7 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
     double minY = minX;
     double maxX = -minX;
     double maxY = -minX;
-    for (const QList<QPointF> &polyline : qAsConst(polylines)) {
+    for (const QVector<QPointF> &polyline : qAsConst(polylines)) {
         for (const QPointF &p : polyline) {
             minX = std::min(minX, p.x());
             minY = std::min(minY, p.y());
@@ -173,13 +176,13 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
                 color = QColor(Qt::black);
             stroke = strokeOfLayer.insert(layer, color.name().toLatin1());
         }
-        const QList<QPointF> &points = polylines.at(i);
+        const QVector<QPointF> &points = polylines.at(i);
         if (!tooLarge && pathText.size() + qint64(points.size()) * 40 > MaxPathText) {
             tooLarge = true;
             qCritical().noquote() << "DXF drawing too large for its SVG text; the rest of its paths are empty.";
         }
-        appendPathElement(pathText, stroke.value(), tooLarge ? QList<QPointF>() : points, maxY);
-        polylines[i].clear();
+        appendPathElement(pathText, stroke.value(), tooLarge ? QVector<QPointF>() : points, maxY);
+        polylines[i] = QVector<QPointF>();
     }
     polylines.clear();
     if (!pathText.isEmpty())
