@@ -18,9 +18,7 @@ QString number(double value)
     return QString::number(value, 'g', 6);
 }
 
-// Qt's exact route for the numbers the quick one below leaves alone. Qt
-// writes both zeros as "0" and rounds an exact tie at the seventh digit away
-// from zero, where std::to_chars would round it to even.
+// Qt's own route, for the numbers the quick one below leaves alone.
 void appendExactNumber(QByteArray &out, double value)
 {
     out += number(value).toLatin1();
@@ -29,7 +27,9 @@ void appendExactNumber(QByteArray &out, double value)
 // Appends the text QString::number(value, 'g', 6) gives, several times
 // faster, for the numbers drawings are made of: magnitudes from 1e-4 to 1e6
 // (written without exponent) whose rounding at the sixth significant digit is
-// clear of a tie by far more than the rounding error of the scaling.
+// clear of a tie by far more than the rounding error of the scaling. Both
+// zeros are written "0", as Qt writes them; near-ties (Qt rounds exact ties
+// away from zero), exponent forms and non-finite numbers take Qt's route.
 void appendNumber(QByteArray &out, double value)
 {
     static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
