@@ -816,18 +816,37 @@ void TstDxfToSvg::hugeValues()
             .entity("CIRCLE").add(10, 1e308).add(20, 1e308).add(40, 1e308)
             .entity("LWPOLYLINE").add(10, 0.0).add(20, 0.0).add(42, 1e-300).add(10, 1e300).add(20, -1e300)
             .add(42, 1e300)
+            // Numbers that are no coordinates at all
+            .entity("LINE").add(10, "nan").add(20, "0").add(11, "3").add(21, "4")
+            .entity("ARC").add(10, 0.0).add(20, 0.0).add(40, 1.0).add(50, "inf").add(51, "-inf")
+            .entity("LWPOLYLINE").add(70, 1).add(10, "nan").add(20, 0.0).add(42, 0.5).add(10, 1.0).add(20, 1.0)
+            .add(42, "nan").add(10, 2.0).add(20, "inf")
+            .entity("SPLINE").add(71, 1).add(40, 0.0).add(40, "nan").add(40, 1.0).add(40, 1.0).add(10, 0.0)
+            .add(20, 0.0).add(10, 1.0).add(20, 1.0)
+            .endSection()
+            .beginSection("BLOCKS").add(0, "BLOCK").add(2, "B").line(0, 0, 1, 1).add(0, "ENDBLK").endSection()
+            .beginSection("ENTITIES")
+            .entity("INSERT").add(2, "B").add(41, "nan")
+            .entity("INSERT").add(2, "B").add(50, "inf")
             .endSection();
     MessageLog log;
     bool ok = false;
     const SvgInfo info = parseSvg(convert(dxf, &ok));
     QVERIFY(ok);
-    QCOMPARE(info.paths.size(), 7);
+    QCOMPARE(info.paths.size(), 13);
     for (const SvgPathInfo &path : info.paths) {
         QVERIFY(!path.d.contains("nan"));
         QVERIFY(!path.d.contains("inf"));
         QVERIFY(path.points.size() <= 200);
     }
     QVERIFY(info.paths.at(2).points.size() >= 73); // an arc turns at most once
+    QCOMPARE(info.paths.at(7).points.size(), 1); // the LINE's end point only
+    QCOMPARE(info.paths.at(7).points.first().x(), 3.0);
+    QVERIFY(info.paths.at(8).points.isEmpty());
+    QCOMPARE(info.paths.at(9).points.size(), 1); // of three vertices only (1, 1) is a point
+    QCOMPARE(info.paths.at(9).points.first().x(), 1.0);
+    QVERIFY(info.paths.at(11).points.isEmpty());
+    QVERIFY(info.paths.at(12).points.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstDxfToSvg)

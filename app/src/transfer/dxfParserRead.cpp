@@ -82,7 +82,8 @@ int toCode(const QString &text, bool *ok)
 }
 
 // Integer groups written as reals ("1.9") are truncated toward zero. Values
-// beyond the int range are clamped: converting them would be undefined.
+// beyond the int range are clamped and "nan" is refused: converting them
+// would be undefined.
 bool toInteger(const QString &text, int *value)
 {
     if (fastInt(text, value))
@@ -103,14 +104,12 @@ bool toInteger(const QString &text, int *value)
     return true;
 }
 
-// "nan" and "inf" convert, but no drawing holds them; taking them would
-// poison every bound and transform computed from the drawing.
 bool toReal(const QString &text, double *value)
 {
     bool ok = fastDouble(text, value);
     if (!ok)
         *value = text.toDouble(&ok);
-    return ok && std::isfinite(*value);
+    return ok;
 }
 
 } // namespace
