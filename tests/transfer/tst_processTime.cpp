@@ -122,6 +122,8 @@ private slots:
     void emptyText();
     void directionCodes_data();
     void directionCodes();
+    void lineTypes_data();
+    void lineTypes();
 };
 
 void TstProcessTime::matcherAgreesWithPatterns_data()
@@ -305,6 +307,31 @@ void TstProcessTime::directionCodes()
     const ProcessLine line(start, end, ProcessLine::Feed, 600);
     QCOMPARE(line.xDirection(), xDir);
     QCOMPARE(line.yDirection(), yDir);
+}
+
+void TstProcessTime::lineTypes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("seek") << "G0X1Y1" << 0;
+    QTest::newRow("feed") << "G1X1Y1" << 1;
+    QTest::newRow("raster jump") << "G00X1Y1" << 0;
+    QTest::newRow("feed with leading zero") << "G01X1Y1" << 1;
+    // Any G number that carries X and Y is a move; its number is kept as it is.
+    QTest::newRow("arc command") << "G2X1Y1" << 2;
+    QTest::newRow("set position") << "G92X1Y1" << 92;
+}
+
+void TstProcessTime::lineTypes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    const ProcessTime estimate(text);
+    const QList<ProcessLine> lines = estimate.createProcessLineList(estimate.createElementOfPointList());
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(int(lines.first().getType()), type);
+    QCOMPARE(int(lines.last().getType()), 0);
 }
 
 QTEST_GUILESS_MAIN(TstProcessTime)

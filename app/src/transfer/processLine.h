@@ -7,8 +7,9 @@
 class ProcessLine
 {
 public:
-    // The G number of the move's end point.
-    enum Type {
+    // The G number of the move's end point. Based on int so that any G number
+    // a text carries (G2, G92, ...) is a value of the type.
+    enum Type : int {
         Seek = 0,
         Feed = 1
     };
