@@ -114,6 +114,13 @@ void TstImgParserGcode::openingLines_data()
     QTest::newRow("speed 10000, power 0")
         << short(10000) << short(0) << plain
         << QStringList{"G00X10.00Y20.00\n", "G08P0.2822\n", "G08X6.88Z0\n", "G08N0\n", "S0\n"};
+    // Powers beyond 0..100 % (a hand-edited project) never leave the laser's range.
+    QTest::newRow("power 150 % clamped")
+        << short(3000) << short(150) << plain
+        << QStringList{"G00X10.00Y20.00\n", "G08P0.2822\n", "G08X5.00Z0\n", "G08N0\n", "S255\n"};
+    QTest::newRow("negative power clamped")
+        << short(3000) << short(-20) << plain
+        << QStringList{"G00X10.00Y20.00\n", "G08P0.2822\n", "G08X5.00Z0\n", "G08N0\n", "S0\n"};
     QTest::newRow("scaled twice as wide")
         << short(3000) << short(50) << QList<double>{2, 0, 0, 1, 10.5, -3.456}
         << QStringList{"G00X10.50Y-3.46\n", "G08P0.5644\n", "G08X5.00Z0\n", "G08N0\n", "S127\n"};

@@ -34,7 +34,8 @@ QStringList ImgParser::toGcode(double a, double b, double c, double d, double e,
     const double pitch = rowLength / width;
     const double speed = row->speed;
     const double overscan = std::max(5.0, 1.1 * 0.5 * speed * speed / 8000000.0);
-    const int power = int(row->laserPower * 255.0 / 100.0);
+    // A row from a hand-edited project may hold any percentage: the laser takes 0..255.
+    const int power = std::clamp(int(row->laserPower * 255.0 / 100.0), 0, 255);
 
     const QString startX = millimetres(start.x());
     QStringList body;
