@@ -188,6 +188,32 @@ private slots:
         QVERIFY(!QFile::exists(writer.filePath()));
     }
 
+    void unknownFolderDropsLinesAndSetsNothingUp()
+    {
+        // As once the application object is gone: no folder is known, so the
+        // line must not land in (nor prune) the working folder.
+        QTemporaryDir work;
+        QTemporaryDir root;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        touch(work.filePath("20230101.log"));
+        QString folder;
+        int retentionCalls = 0;
+        LogFileWriter::Environment environment = environmentAt(QString(), QDateTime(fixedToday, QTime(12, 0)));
+        environment.folder = [&folder] { return folder; };
+        environment.retention = [&retentionCalls](const QString &, const QDate &) { ++retentionCalls; };
+        LogFileWriter writer(environment);
+        writer.write(QtCriticalMsg, QMessageLogContext(), "late");
+        QDir::setCurrent(previous);
+        QCOMPARE(retentionCalls, 0);
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"20230101.log"}));
+
+        folder = root.path() + "/log/";
+        writer.write(QtCriticalMsg, QMessageLogContext(), "known");
+        QCOMPARE(retentionCalls, 1);
+        QCOMPARE(readAll(folder + "20240115.log"), QStringLiteral("12:00:00:000 [ERR]  Line:0  known\n"));
+    }
+
     void messageRaisedWhileWritingIsDropped()
     {
         // As if the file layer warned while the writer holds its lock: the
