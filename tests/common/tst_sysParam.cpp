@@ -1,4 +1,5 @@
 #include "common/sysParam.h"
+#include "main/loggerExtender.h"
 
 #include "support/loopbackHttpServer.h"
 
@@ -139,16 +140,47 @@ private slots:
 
     void storedValuesAreNotClamped()
     {
-        writeSettingsFile("[SETTING_INFO]\nWorkArea=@Size(5000 100)\nLogLevelSelector=7\n"
+        writeSettingsFile("[SETTING_INFO]\nWorkArea=@Size(5000 100)\n"
                           "[USER_INFO]\nUUID={0b7a3b2c-1111-4222-8333-444455556666}\n");
         QCOMPARE(param->load(), quint16(0));
         QCOMPARE(param->getWorkArea(), QSize(5000, 100));
-        QCOMPARE(int(param->getLogLevelSelector()), 7);
         QCOMPARE(param->getUUID(), QUuid(QStringLiteral("{0b7a3b2c-1111-4222-8333-444455556666}")));
         param->save();
         param->init();
         param->load();
         QCOMPARE(param->getWorkArea(), QSize(5000, 100));
+    }
+
+    void logLevelFromFile_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("level");      // as the getter gives it
+        QTest::addColumn<QString>("written"); // D I W C F pass the handler's filter
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("debug") << QByteArray("0") << int(QtDebugMsg) << "DIWCF" << "0";
+        QTest::newRow("info") << QByteArray("4") << int(QtInfoMsg) << "-IWCF" << "4";
+        QTest::newRow("critical") << QByteArray("2") << int(QtCriticalMsg) << "---CF" << "2";
+        QTest::newRow("7") << QByteArray("7") << int(QtFatalMsg) << "----F" << "7";
+        QTest::newRow("100") << QByteArray("100") << int(QtFatalMsg) << "----F" << "100";
+        QTest::newRow("largest unsigned") << QByteArray("4294967295") << int(QtFatalMsg) << "----F" << "4294967295";
+        QTest::newRow("not a number") << QByteArray("abc") << int(QtDebugMsg) << "DIWCF" << "0";
+    }
+
+    void logLevelFromFile()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, level);
+        QFETCH(QString, written);
+        QFETCH(QString, saved);
+        writeSettingsFile("[SETTING_INFO]\nLogLevelSelector=" + stored + "\n");
+        QCOMPARE(param->load(), quint16(0));
+        QCOMPARE(int(param->getLogLevelSelector()), level);
+        const int types[] = {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg, QtFatalMsg};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(isLogTypeWritten(param->getLogSelectorPointer()->load(), types[i]), written.at(i) != '-');
+        param->save();
+        QCOMPARE(QSettings(param->getSysFilePath(), QSettings::IniFormat).value("SETTING_INFO/LogLevelSelector").toString(),
+                 saved);
     }
 
     void malformedValues()

@@ -1,81 +1,75 @@
-#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <linux/input.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
-// A minimal RFB (VNC) client: just enough to press keys in a program that runs
-// on Qt's VNC platform plugin, the way a user at a remote screen would.
-class VncKeyboard
+// A keyboard that the program reads as a Linux input device through Qt's
+// evdev keyboard plug-in: a raw pseudo-terminal carrying input_event records,
+// the way a real keyboard delivers its keys. Nothing listens on a network.
+class PtyKeyboard
 {
 public:
-    bool connectTo(quint16 port, QProcess &program)
+    PtyKeyboard() = default;
+    PtyKeyboard(const PtyKeyboard &) = delete;
+    PtyKeyboard &operator=(const PtyKeyboard &) = delete;
+
+    ~PtyKeyboard()
     {
-        const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && program.state() != QProcess::NotRunning) {
-            socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-            if (socket.waitForConnected(500))
-                return handshake();
-            socket.abort();
-            program.waitForFinished(100);
-        }
-        return false;
+        if (master >= 0)
+            ::close(master);
+        if (slave >= 0)
+            ::close(slave);
     }
 
-    bool pressKey(quint32 keySym)
+    bool open()
     {
-        QByteArray message;
-        QDataStream stream(&message, QIODevice::WriteOnly);
-        for (const quint8 down : {quint8(1), quint8(0)})
-            stream << quint8(4) << down << quint16(0) << keySym;
-        socket.write(message);
-        return socket.waitForBytesWritten(1000);
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            return false;
+        termios settings {};
+        if (::tcgetattr(slave, &settings) != 0)
+            return false;
+        ::cfmakeraw(&settings);
+        if (::tcsetattr(slave, TCSANOW, &settings) != 0)
+            return false;
+        // Keys pressed while nobody reads must not block the test.
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        devicePath = QString::fromLocal8Bit(name);
+        return devicePath.startsWith(QLatin1String("/dev/")); // the plug-in takes only /dev/ paths
+    }
+
+    QString device() const { return devicePath; }
+
+    void pressKey(quint16 code)
+    {
+        input_event events[4] = {};
+        events[0].type = EV_KEY;
+        events[0].code = code;
+        events[0].value = 1;
+        events[1].type = EV_SYN;
+        events[2].type = EV_KEY;
+        events[2].code = code;
+        events[2].value = 0;
+        events[3].type = EV_SYN;
+        const ssize_t written = ::write(master, events, sizeof events);
+        Q_UNUSED(written); // a full buffer only drops this press; the caller presses again
     }
 
 private:
-    bool readExactly(int size, QByteArray *data)
-    {
-        while (socket.bytesAvailable() < size) {
-            if (!socket.waitForReadyRead(10000))
-                return false;
-        }
-        *data = socket.read(size);
-        return true;
-    }
-
-    bool handshake()
-    {
-        QByteArray data;
-        if (!readExactly(12, &data) || !data.startsWith("RFB "))
-            return false;
-        socket.write("RFB 003.003\n");
-        if (!readExactly(4, &data) || data != QByteArray("\0\0\0\1", 4)) // security: none
-            return false;
-        socket.write(QByteArray(1, '\1')); // shared session
-        if (!readExactly(24, &data))
-            return false;
-        QDataStream header(data.mid(20, 4));
-        quint32 nameLength = 0;
-        header >> nameLength;
-        return readExactly(int(nameLength), &data);
-    }
-
-    QTcpSocket socket;
+    int master = -1;
+    int slave = -1;
+    QString devicePath;
 };
-
-quint16 freeLoopbackPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -92,9 +86,13 @@ private slots:
         const QString program = dir.filePath(QStringLiteral("VANDRODesktop"));
         QVERIFY(QFile::copy(QStringLiteral(VANDRO_APP_PATH), program));
 
-        const quint16 port = freeLoopbackPort();
+        PtyKeyboard keyboard;
+        QVERIFY(keyboard.open());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=800x600:port=%1").arg(port));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"),
+                           QStringLiteral("evdevkeyboard:") + keyboard.device());
+        environment.remove(QStringLiteral("QT_QPA_EVDEV_KEYBOARD_PARAMETERS"));
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir.path());
@@ -102,13 +100,11 @@ private slots:
         QVERIFY(process.waitForStarted(30000));
         process.closeWriteChannel();
 
-        VncKeyboard keyboard;
-        QVERIFY2(keyboard.connectTo(port, process), "no VNC screen");
         // Escape rejects the first-run dialog, like its Cancel button. Keys sent
         // before the dialog is up go nowhere, so keep pressing until it ends.
         const QDeadlineTimer deadline(120000);
         while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-            keyboard.pressKey(0xff1b);
+            keyboard.pressKey(KEY_ESC);
             process.waitForFinished(300);
         }
         if (process.state() != QProcess::NotRunning) {

@@ -177,15 +177,48 @@ private slots:
                                          "20240113.log", "20240114.log", "20240115.log"}));
     }
 
-    void unwritableFolderDropsLines()
+    void unwritableFolderDropsLinesUntilItOpens()
     {
         QTemporaryDir root;
-        touch(root.filePath("blocker"));
-        const QString folder = root.filePath("blocker") + "/log/"; // below a plain file: never creatable
+        touch(root.filePath("log")); // a plain file where the folder belongs: not creatable
+        const QString folder = root.path() + "/log/";
         LogFileWriter writer(environmentAt(folder, QDateTime(fixedToday, QTime(12, 0))));
         writer.write(QtWarningMsg, QMessageLogContext(), "lost");
         writer.write(QtWarningMsg, QMessageLogContext(), "lost again");
-        QVERIFY(!QFile::exists(writer.filePath()));
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"log"}));
+        QVERIFY(QFileInfo(root.filePath("log")).isFile());
+
+        // Every message tries to open the file again.
+        QVERIFY(QFile::remove(root.filePath("log")));
+        QVERIFY(QDir(root.path()).mkdir("log"));
+        writer.write(QtWarningMsg, QMessageLogContext(), "kept");
+        QCOMPARE(readAll(folder + "20240115.log"), QStringLiteral("12:00:00:000 [WARN]  Line:0  kept\n"));
+    }
+
+    void unknownFolderDropsLinesAndSetsNothingUp()
+    {
+        // As once the application object is gone: no folder is known, so the
+        // line must not land in (nor prune) the working folder.
+        QTemporaryDir work;
+        QTemporaryDir root;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        touch(work.filePath("20230101.log"));
+        QString folder;
+        int retentionCalls = 0;
+        LogFileWriter::Environment environment = environmentAt(QString(), QDateTime(fixedToday, QTime(12, 0)));
+        environment.folder = [&folder] { return folder; };
+        environment.retention = [&retentionCalls](const QString &, const QDate &) { ++retentionCalls; };
+        LogFileWriter writer(environment);
+        writer.write(QtCriticalMsg, QMessageLogContext(), "late");
+        QDir::setCurrent(previous);
+        QCOMPARE(retentionCalls, 0);
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"20230101.log"}));
+
+        folder = root.path() + "/log/";
+        writer.write(QtCriticalMsg, QMessageLogContext(), "known");
+        QCOMPARE(retentionCalls, 1);
+        QCOMPARE(readAll(folder + "20240115.log"), QStringLiteral("12:00:00:000 [ERR]  Line:0  known\n"));
     }
 
     void messageRaisedWhileWritingIsDropped()

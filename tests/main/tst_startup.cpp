@@ -174,9 +174,12 @@ private slots:
 
     void firstRunCancelledEndsWithoutWindowOrSettings()
     {
+        // A main window would ask the web API at once: update notices are on by default.
+        const int requests = server.requests().size();
         answerFirstRun(0);
         QCOMPARE(runApplication(), -1);
         QVERIFY(!mainWindowShown);
+        QCOMPARE(server.requests().size(), requests);
         QVERIFY(!QFile::exists(settingsPath()));
         QVERIFY(logLines().isEmpty());
     }

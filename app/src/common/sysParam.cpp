@@ -172,7 +172,7 @@ quint16 SysParam::load()
     workArea = settings.value(QStringLiteral("WorkArea"), QSize(300, 230)).toSize();
     driverPower = static_cast<quint16>(settings.value(QStringLiteral("DriverPower"), 800).toUInt());
     overWritePower = settings.value(QStringLiteral("OverWritePower"), false).toBool();
-    logLevelSelector.store(static_cast<QtMsgType>(settings.value(QStringLiteral("LogLevelSelector"), 1).toUInt()));
+    logLevelSelector.store(static_cast<int>(settings.value(QStringLiteral("LogLevelSelector"), 1).toUInt()));
     currentProject = settings.value(QStringLiteral("CurrentProject"), defaultProject).toString();
     offMachiningSpeed = static_cast<quint16>(settings.value(QStringLiteral("OffMachiningSpeed"), 5500).toUInt());
     rasterDealType = static_cast<quint16>(settings.value(QStringLiteral("RasterDealType"), 0).toUInt());
@@ -201,7 +201,7 @@ quint16 SysParam::save()
     settings.setValue(QStringLiteral("WorkArea"), workArea);
     settings.setValue(QStringLiteral("DriverPower"), driverPower);
     settings.setValue(QStringLiteral("OverWritePower"), overWritePower);
-    settings.setValue(QStringLiteral("LogLevelSelector"), static_cast<int>(logLevelSelector.load()));
+    settings.setValue(QStringLiteral("LogLevelSelector"), static_cast<uint>(logLevelSelector.load()));
     settings.setValue(QStringLiteral("CurrentProject"), currentProject);
     settings.setValue(QStringLiteral("OffMachiningSpeed"), offMachiningSpeed);
     settings.setValue(QStringLiteral("RasterDealType"), rasterDealType);
@@ -219,6 +219,23 @@ quint16 SysParam::save()
 
     qDebug() << QStringLiteral("System setting save done.");
     return 0;
+}
+
+// A stored number that no message type has lets only fatal messages through,
+// so it reads as fatal; the file keeps the number.
+QtMsgType SysParam::getLogLevelSelector() const
+{
+    const int level = logLevelSelector.load();
+    switch (level) {
+    case QtDebugMsg:
+    case QtInfoMsg:
+    case QtWarningMsg:
+    case QtCriticalMsg:
+    case QtFatalMsg:
+        return static_cast<QtMsgType>(level);
+    default:
+        return QtFatalMsg;
+    }
 }
 
 void SysParam::setWorkArea(QSize size)

@@ -34,9 +34,9 @@ public:
     void setOverWritePower(bool overWrite) { overWritePower = overWrite; }
     bool isOverWritePower() const { return overWritePower; }
     void setLogLevelSelector(QtMsgType level) { logLevelSelector.store(level); }
-    QtMsgType getLogLevelSelector() const { return logLevelSelector.load(); }
+    QtMsgType getLogLevelSelector() const;
     // Read by the message handler on every thread that logs, hence atomic.
-    const std::atomic<QtMsgType> *getLogSelectorPointer() const { return &logLevelSelector; }
+    const std::atomic<int> *getLogSelectorPointer() const { return &logLevelSelector; }
     void setLaserType(quint16 type);
     quint16 getLaserType() const { return laserType; }
     void setCurrentProject(const QString &path) { currentProject = path; }
@@ -83,7 +83,8 @@ private:
     QSize workArea = QSize(0, 0);
     quint16 driverPower = 0;
     bool overWritePower = false;
-    std::atomic<QtMsgType> logLevelSelector {QtWarningMsg};
+    // An int: the settings file may hold a number that no QtMsgType has.
+    std::atomic<int> logLevelSelector {QtWarningMsg};
     QString currentProject;
     QUuid uuid;
     QString ipAddress = QStringLiteral("0.0.0.0");

@@ -45,8 +45,8 @@ void LogFileWriter::write(QtMsgType type, const QMessageLogContext &context, con
     const QString line = formatLogLine(type, now.time(), context.function, context.line, message);
 
     QMutexLocker locker(&mutex);
-    if (!setUpDone)
-        setUpOnce();
+    if (!setUpDone && !setUpOnce())
+        return;
     if (!file.isOpen() && !file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     QTextStream stream(&file);
@@ -60,15 +60,20 @@ QString LogFileWriter::filePath() const
 }
 
 // Runs under the lock, so two threads that log their first messages together
-// cannot both check the folder, prune old files or fix the file name.
-void LogFileWriter::setUpOnce()
+// cannot both check the folder, prune old files or fix the file name. Without
+// a known folder nothing is set up: an empty one would prune and write in the
+// working folder.
+bool LogFileWriter::setUpOnce()
 {
-    setUpDone = true;
     const QString folder = environment.folder();
+    if (folder.isEmpty())
+        return false;
+    setUpDone = true;
     if (!QDir(folder).exists())
         QDir().mkdir(folder);
     const QDate today = environment.clock().date();
     environment.retention(folder, today);
     path = folder + today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     file.setFileName(path);
+    return true;
 }

@@ -36,7 +36,8 @@ public:
     QString filePath() const;
 
 private:
-    void setUpOnce();
+    // False, with nothing done, while no log folder is known.
+    bool setUpOnce();
 
     Environment environment;
     QMutex mutex;

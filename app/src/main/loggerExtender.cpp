@@ -121,6 +121,11 @@ void deleteLogFile(const QString &folder, const QDate &today)
 
 QString getLogFolderPath()
 {
+    // Qt still logs while it tears the application object down; without it
+    // the executable's folder is unknown, and the bare "/log/" that would be
+    // left is some other folder.
+    if (!QCoreApplication::instance())
+        return QString();
     return QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + QStringLiteral("/log/");
 }
 

@@ -16,7 +16,8 @@ void loggerExtender(QtMsgType type, const QMessageLogContext &context, const QSt
 void deleteLogFile(const QString &folder);
 void deleteLogFile(const QString &folder, const QDate &today);
 
-// The "log" folder beside the executable, with a trailing slash.
+// The "log" folder beside the executable, with a trailing slash; empty while
+// no application object exists.
 QString getLogFolderPath();
 
 // True when a message of the given type passes the level selector.
