@@ -11,7 +11,7 @@ cmake --build "$BUILD_DIR" -j "$(build_jobs)"
 export QT_QPA_PLATFORM=offscreen
 status=0
 for bench in "$BUILD_DIR"/bench/bench_*; do
-    [ -x "$bench" ] || continue
+    [ -f "$bench" ] && [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"
     "$bench" "$@" || status=1
 done

@@ -96,6 +96,7 @@ private slots:
     void maintenanceIsDroppedDuringJob();
     void stopGoesOutAtOnce();
     void chillerOffStopsJobOnce();
+    void firmwareStopEndsJob();
     void hangUpEndsJobAndNewMachineIsFound();
     void pauseFreezesProgress();
 
@@ -194,6 +195,7 @@ void TstVandroMachine::manualMovesGoWithLaserOff()
         forcedOff += QStringLiteral("G1X%1S0F3000\nG1Y5 S0\nG1X0S0Y1\n").arg(i).toLatin1();
     }
     machine->maintenance(moves);
+    QTest::ignoreMessage(QtDebugMsg, "VandroMachine::setParamater");
     machine->setParameter("\nM96X400Y800\n");
     QTRY_COMPARE_WITH_TIMEOUT(observer.finished, 2, linkWait);
     QTRY_COMPARE_WITH_TIMEOUT(firmware.received(), "S0\n~\nG30\n" + forcedOff + "S0\nM96X400Y800\n", linkWait);
@@ -309,6 +311,34 @@ void TstVandroMachine::chillerOffStopsJobOnce()
     firmware.setWithholdGrants(false);
     QTRY_COMPARE_WITH_TIMEOUT(observer.finished, 2, 120000);
     QCOMPARE(firmware.violationCount(), 0);
+}
+
+void TstVandroMachine::firmwareStopEndsJob()
+{
+    FirmwareSimulator firmware;
+    firmware.setWithholdGrants(true);
+    SimulatedPortList ports;
+    auto machine = connectedMachine(ports, firmware);
+    QVERIFY(machine);
+    Observer observer(*machine);
+
+    machine->setGCode(jobPieces(20).mid(3));
+    machine->start();
+    QTRY_COMPARE_WITH_TIMEOUT(machine->getState().getProcessState(), VandroMachineState::Processing, linkWait);
+    // A comment and a caret line change nothing; a line split over two reads
+    // counts once it is whole; the firmware's "!" ends the job.
+    firmware.inject("# stopping\n^C\nD");
+    QVERIFY(observer.waitForStates(5));
+    QVERIFY(!machine->getState().isChillerOff());
+    firmware.inject("L\n");
+    QTRY_VERIFY_WITH_TIMEOUT(machine->getState().isDoorOpen() && machine->getState().isLimitHit(), linkWait);
+    QCOMPARE(observer.finished, 0);
+    firmware.inject("!\n");
+    QTRY_COMPARE_WITH_TIMEOUT(observer.finished, 1, linkWait);
+    QCOMPARE(observer.rates.last(), 100);
+    QTRY_COMPARE_WITH_TIMEOUT(machine->getState().getProcessState(), VandroMachineState::Idle, linkWait);
+    QVERIFY(machine->getState().isConnect());
+    QCOMPARE(firmware.received(), QByteArray());
 }
 
 void TstVandroMachine::hangUpEndsJobAndNewMachineIsFound()
