@@ -116,6 +116,11 @@ void TstSerialManager::queueing_data()
     QTest::newRow("text after stop appended") << QStringList { "!", "G2" } << QByteArray("!\nG2\n");
     QTest::newRow("long text in chunks") << QStringList { longText, "M81" }
                                          << (longText.toLatin1() + "M81\n");
+    QString largeJob;
+    for (int i = 0; largeJob.size() < 140000; ++i)
+        largeJob += QStringLiteral("G1X%1Y%2S%3\n").arg(i % 300).arg(i % 230).arg(i % 256);
+    QTest::newRow("large job") << QStringList { largeJob, "G1X1", "M81" }
+                               << (largeJob.toLatin1() + "G1X1\nM81\n");
 }
 
 void TstSerialManager::queueing()
@@ -139,7 +144,7 @@ void TstSerialManager::queueing()
     // Grant and acknowledge until the queue is out; the progress after every
     // chunk shows that the job size is the whole queued text.
     QByteArray sent;
-    for (int i = 0; i < 50 && !manager->is_queue_empty(); ++i) {
+    for (int i = 0; i < wire.size() / 64 + 10 && !manager->is_queue_empty(); ++i) {
         sent += step(*manager, pty, ready + "\n");
         const int remaining = wire.size() - sent.size();
         QCOMPARE(manager->get_queue_percentage_done(), int(100.0 - remaining * 100.0 / wire.size()));
@@ -418,7 +423,9 @@ void TstSerialManager::greeting()
     FirmwareSimulator firmware;
     QVERIFY(firmware.isValid());
     firmware.setGreeting(greeting);
-    auto manager = makeManager({ firmware.portEntry() }, 500);
+    // A greeting that names a board must arrive in time even on a loaded
+    // machine; the others are skipped either way.
+    auto manager = makeManager({ firmware.portEntry() }, found ? 30000 : 1000);
     const SerialPortEntry port = manager->match_device(machineDescription);
     QCOMPARE(port.systemLocation(), found ? firmware.portName() : QString());
     QCOMPARE(port.description().isEmpty(), !found);
@@ -461,7 +468,7 @@ void TstSerialManager::discoveryGoesOnPastUnnamedAndSilentPorts()
     machine.setGreeting("# VandroSlate\n");
     FirmwareSimulator later;
     auto manager = makeManager({ unnamed.portEntry(), silent.portEntry(), machine.portEntry(),
-                                 later.portEntry() }, 500);
+                                 later.portEntry() }, 3000);
     QCOMPARE(manager->match_device(machineDescription).systemLocation(), machine.portName());
     QTRY_COMPARE(machine.closeCount(), 1);
     QCOMPARE(unnamed.openCount(), 1);

@@ -371,13 +371,13 @@ void TstVandroMachine::hangUpEndsJobAndNewMachineIsFound()
 void TstVandroMachine::pauseFreezesProgress()
 {
     FirmwareSimulator firmware(FirmwareSimulator::GrantMode::Unasked);
-    firmware.setByteTimeMicroseconds(400);
+    firmware.setByteTimeMicroseconds(500);
     SimulatedPortList ports;
     auto machine = connectedMachine(ports, firmware);
     QVERIFY(machine);
     Observer observer(*machine);
 
-    const QStringList pieces = jobPieces(200);
+    const QStringList pieces = jobPieces(300);
     machine->setGCode(pieces);
     machine->start();
     QTRY_VERIFY_WITH_TIMEOUT(observer.rates.last() > 0, linkWait);

@@ -49,7 +49,7 @@ bool SerialManager::connect(const QSerialPortInfo &port)
 bool SerialManager::connect(const SerialPortEntry &port)
 {
     rxBuffer.clear();
-    txBuffer.clear();
+    clearQueue();
     jobSize = 0;
     reset_status();
     // A newly opened firmware has granted nothing yet: start the exchange from
@@ -85,6 +85,7 @@ void SerialManager::queue_gcode_line(QString gcode)
         return;
     if (text.startsWith(QLatin1Char('!'))) {
         reset_status();
+        clearQueue();
         txBuffer = QStringLiteral("!\n");
         jobSize = 2;
         jobActive = true;
@@ -95,28 +96,45 @@ void SerialManager::queue_gcode_line(QString gcode)
     jobActive = true;
 }
 
-void SerialManager::cancel_queue()
+void SerialManager::clearQueue()
 {
     txBuffer.clear();
+    txSent = 0;
+}
+
+void SerialManager::dropWritten(int count)
+{
+    txSent += count;
+    if (txSent == txBuffer.size()) {
+        clearQueue();
+    } else if (txSent > 65536 && txSent > txBuffer.size() / 2) {
+        txBuffer.remove(0, txSent);
+        txSent = 0;
+    }
+}
+
+void SerialManager::cancel_queue()
+{
+    clearQueue();
     jobSize = 0;
     jobActive = false;
 }
 
 bool SerialManager::is_queue_empty() const
 {
-    return txBuffer.isEmpty();
+    return queuedLength() == 0;
 }
 
 int SerialManager::get_queue_percentage_done() const
 {
     if (jobSize == 0)
         return -1;
-    return static_cast<int>(100.0 - static_cast<double>(txBuffer.size()) / jobSize * 100.0);
+    return static_cast<int>(100.0 - static_cast<double>(queuedLength()) / jobSize * 100.0);
 }
 
 bool SerialManager::set_pause(bool value)
 {
-    if (txBuffer.isEmpty())
+    if (is_queue_empty())
         return false;
     status.paused = value;
     return value;

@@ -70,26 +70,26 @@ void SerialManager::send_queue_as_ready()
         }
     }
 
-    if (!txBuffer.isEmpty()) {
+    if (!is_queue_empty()) {
         if (nRequested < 1) {
-            const QChar first = txBuffer.at(0);
+            const QChar first = txBuffer.at(txSent);
             if (first == QLatin1Char('!') || first == QLatin1Char('~')) {
                 const char single[2] = { first.toLatin1(), '\0' };
                 const qint64 written = writeAndWait(single);
                 if (written > 0)
-                    txBuffer.remove(0, static_cast<int>(written));
+                    dropWritten(static_cast<int>(written));
             } else {
                 applyRequestRule();
             }
             return;
         }
-        const QByteArray chunk = txBuffer.left(nRequested).toLatin1();
+        const QByteArray chunk = txBuffer.mid(txSent, nRequested).toLatin1();
         const qint64 written = writeAndWait(chunk.constData());
         if (written == -1)
             return;
         if (chunk.contains('\n'))
             forceReadMode = true;
-        txBuffer.remove(0, static_cast<int>(written));
+        dropWritten(static_cast<int>(written));
         nRequested -= static_cast<int>(written);
         if (nRequested < 1)
             lastReadyRequest = 0;
