@@ -1,0 +1,130 @@
+#include "machine/vandroMachine.h"
+
+#include "machine/util/debug.h"
+#include "machine/vandroMachineBehavior.h"
+
+#include <QThread>
+
+VandroMachine::VandroMachine(QObject *parent, const MachineLinkOptions &options)
+    : QObject(parent)
+{
+    thread = new QThread(this);
+    behavior = new VandroMachineBehavior(options);
+    behavior->moveToThread(thread);
+    connect(thread, SIGNAL(started()), behavior, SLOT(process()));
+    // The port and the cycle timer belong to the worker thread: release them
+    // there, as the thread ends, rather than from the GUI thread afterwards.
+    connect(thread, SIGNAL(finished()), behavior, SLOT(finish()), Qt::DirectConnection);
+
+    qRegisterMetaType<VandroMachineState>("VandroMachineState");
+
+    connect(behavior, SIGNAL(processRateUpdate(int)), this, SLOT(processRateUpdated(int)));
+    connect(behavior, SIGNAL(sendGCodeFinish()), this, SLOT(sendGCodeFinished()));
+    connect(behavior, SIGNAL(machineStateUpdate(VandroMachineState)),
+            this, SLOT(machineStateUpdated(VandroMachineState)));
+    connect(this, SIGNAL(setPauseMode(bool)), behavior, SLOT(setPauseMode(bool)));
+    connect(this, SIGNAL(sendGCode(QString)), behavior, SLOT(executeGCode(QString)));
+    connect(this, SIGNAL(sendMaintenanceGCode(QString)), behavior, SLOT(executeMaintenance(QString)));
+
+    thread->start();
+}
+
+VandroMachine::~VandroMachine()
+{
+    thread->quit();
+    thread->wait();
+    delete thread;
+    thread = nullptr;
+    delete behavior;
+    behavior = nullptr;
+}
+
+void VandroMachine::setGCode(const QString &gcode)
+{
+    Debug::log(QStringLiteral("VandroMachine::setGCode"));
+    jobGCode = gcode;
+}
+
+void VandroMachine::setGCode(const QStringList &gcode)
+{
+    setGCode(gcode.join(QLatin1Char('\n')));
+}
+
+void VandroMachine::start()
+{
+    Debug::log(QStringLiteral("VandroMachine::run()"));
+    safetyStopArmed = true;
+    emit setPauseMode(false);
+    emit sendGCode(jobGCode);
+    emit processRateDidUpdated(0);
+}
+
+void VandroMachine::stop()
+{
+    Debug::log(QStringLiteral("VandroMachine::stop()"));
+    safetyStopArmed = false;
+    emit setPauseMode(false);
+    emit sendGCode(QStringLiteral("!\n"));
+}
+
+void VandroMachine::pause(bool value)
+{
+    Debug::log(QStringLiteral("VandroMachine::pause()"));
+    emit setPauseMode(value);
+}
+
+void VandroMachine::maintenance(const QString &gcode)
+{
+    Debug::log(QStringLiteral("VandroMachine::maintenance()"));
+    emit setPauseMode(false);
+    emit sendMaintenanceGCode(gcode);
+}
+
+void VandroMachine::maintenance(const QStringList &gcode)
+{
+    maintenance(gcode.join(QLatin1Char('\n')));
+}
+
+void VandroMachine::goToOrigin()
+{
+    Debug::log(QStringLiteral("VandroMachine::goToOrigin()"));
+    emit setPauseMode(false);
+    maintenance(QStringLiteral("~\nG30\n"));
+}
+
+void VandroMachine::setParameter(const QString &gcode)
+{
+    Debug::log(QStringLiteral("VandroMachine::setParamater"));
+    maintenance(gcode);
+}
+
+void VandroMachine::setParameter(const QStringList &gcode)
+{
+    setParameter(gcode.join(QLatin1Char('\n')));
+}
+
+VandroMachineState VandroMachine::getState() const
+{
+    return state;
+}
+
+void VandroMachine::processRateUpdated(int rate)
+{
+    emit processRateDidUpdated(rate);
+}
+
+void VandroMachine::sendGCodeFinished()
+{
+    emit sendGCodeDidFinished();
+}
+
+void VandroMachine::machineStateUpdated(VandroMachineState state)
+{
+    this->state = state;
+    emit machineStateDidUpdated();
+    if (safetyStopArmed && state.getProcessState() == VandroMachineState::Processing
+        && state.isChillerOff()) {
+        safetyStopArmed = false;
+        emit stopProcessBySafetyWarning();
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "machine/machineLinkOptions.h"
+#include "machine/vandroMachineState.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QThread;
+class VandroMachineBehavior;
+
+// The GUI thread's handle on the machine link: hands job and maintenance
+// texts to the worker thread and relays progress, job end, machine state and
+// the safety stop.
+class VandroMachine : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit VandroMachine(QObject *parent = nullptr,
+                           const MachineLinkOptions &options = MachineLinkOptions());
+    ~VandroMachine() override;
+
+    void setGCode(const QString &gcode);
+    void setGCode(const QStringList &gcode);
+    void start();
+    void stop();
+    void pause(bool value);
+    void maintenance(const QString &gcode);
+    void maintenance(const QStringList &gcode);
+    void goToOrigin();
+    void setParameter(const QString &gcode);
+    void setParameter(const QStringList &gcode);
+    VandroMachineState getState() const;
+
+signals:
+    void setPauseMode(bool value);
+    void sendGCode(QString gcode);
+    void sendMaintenanceGCode(QString gcode);
+
+    void processRateDidUpdated(int rate);
+    void sendGCodeDidFinished();
+    void machineStateDidUpdated();
+    void stopProcessBySafetyWarning();
+
+public slots:
+    void processRateUpdated(int rate);
+    void sendGCodeFinished();
+    void machineStateUpdated(VandroMachineState state);
+
+private:
+    QString jobGCode;
+    QThread *thread = nullptr;
+    VandroMachineBehavior *behavior = nullptr;
+    VandroMachineState state;
+    bool safetyStopArmed = false;
+};

@@ -1,0 +1,105 @@
+#include "machine/vandroMachineBehavior.h"
+
+#include "machine/serialManager.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+const char *const machineDescription = "STM32 Virtual ComPort";
+const int cycleIntervalMsecs = 5;
+}
+
+VandroMachineBehavior::VandroMachineBehavior(const MachineLinkOptions &options)
+    : options(options)
+{
+}
+
+VandroMachineBehavior::~VandroMachineBehavior()
+{
+    finish();
+}
+
+void VandroMachineBehavior::finish()
+{
+    if (timer) {
+        timer->stop();
+        delete timer;
+        timer = nullptr;
+    }
+    delete serialManager;
+    serialManager = nullptr;
+}
+
+void VandroMachineBehavior::process()
+{
+    serialManager = new SerialManager(options);
+    timer = new QTimer(this);
+    connect(timer, SIGNAL(timeout()), this, SLOT(run_with_callback()));
+    run_with_callback();
+}
+
+void VandroMachineBehavior::run_with_callback()
+{
+    timer->stop();
+
+    if (serialManager->is_connected()) {
+        serialManager->send_queue_as_ready();
+    } else {
+        serialManager->cancel_queue();
+        const SerialPortEntry port = serialManager->match_device(QLatin1String(machineDescription));
+        if (!port.description().isEmpty()) {
+            qDebug() << "ConnectThread connect to port : " << port.description();
+            serialManager->connect(port);
+        }
+    }
+
+    if (jobActive) {
+        if (serialManager->is_queue_empty()) {
+            jobActive = false;
+            emit sendGCodeFinish();
+            emit processRateUpdate(100);
+            state.setProcessState(VandroMachineState::Idle);
+        } else {
+            emit processRateUpdate(serialManager->get_queue_percentage_done());
+        }
+    }
+
+    updateState();
+    timer->start(cycleIntervalMsecs);
+}
+
+void VandroMachineBehavior::updateState()
+{
+    state.setPortState(serialManager->is_connected() ? VandroMachineState::Connected
+                                                     : VandroMachineState::Disconnected);
+    state.setMachineState(serialManager->getState());
+    emit machineStateUpdate(state);
+}
+
+void VandroMachineBehavior::executeGCode(QString gcode)
+{
+    serialManager->queue_gcode_line(gcode);
+    jobActive = true;
+    state.setProcessState(VandroMachineState::Processing);
+}
+
+void VandroMachineBehavior::executeMaintenance(QString gcode)
+{
+    if (state.getProcessState() == VandroMachineState::Processing)
+        return;
+    // Manual moves must never fire the laser: every power value, fractions and
+    // lower-case letters included, becomes S0 (a plain digit match would leave
+    // S12.5 as S0.5).
+    static const QRegularExpression power(QStringLiteral("[Ss][+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)"));
+    gcode.replace(power, QStringLiteral("S0"));
+    serialManager->queue_gcode_line(QStringLiteral("S0\n") + gcode);
+    jobActive = true;
+    state.setProcessState(VandroMachineState::Maintenance);
+}
+
+void VandroMachineBehavior::setPauseMode(bool value)
+{
+    serialManager->set_pause(value);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "machine/machineLinkOptions.h"
+#include "machine/vandroMachineState.h"
+
+#include <QObject>
+#include <QString>
+
+class QTimer;
+class SerialManager;
+
+// The machine worker: lives in the link's own thread, owns the serial manager
+// and runs one exchange (or search) cycle 5 ms after the previous one ended.
+class VandroMachineBehavior : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit VandroMachineBehavior(const MachineLinkOptions &options = MachineLinkOptions());
+    ~VandroMachineBehavior() override;
+
+    void updateState();
+
+signals:
+    void processRateUpdate(int rate);
+    void sendGCodeFinish();
+    void machineStateUpdate(VandroMachineState state);
+
+public slots:
+    void process();
+    void run_with_callback();
+    void executeGCode(QString gcode);
+    void executeMaintenance(QString gcode);
+    void setPauseMode(bool value);
+    // Connected directly to the thread's finished(), so the port and the timer
+    // go away in the thread they belong to.
+    void finish();
+
+private:
+    MachineLinkOptions options;
+    SerialManager *serialManager = nullptr;
+    bool jobActive = false;
+    VandroMachineState state;
+    QTimer *timer = nullptr;
+};
