@@ -34,6 +34,8 @@ class SvgParser : public ParserCore
 public:
     // A crafted file must not expand its use references without bound.
     static constexpr int MaxUseCopies = 100000;
+    // Deeper nesting of use references is dropped.
+    static constexpr int MaxUseDepth = 64;
 
     SvgParser();
     SvgParser(const SvgParser &other);

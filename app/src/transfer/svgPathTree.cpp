@@ -43,8 +43,10 @@ QList<SvgPath> SvgPath::parseUse(SvgParser *parser) const
 QList<SvgPath> SvgPath::parseUse(SvgParser *parser, QStringList *expanding) const
 {
     QList<SvgPath> result;
-    // Inside a use expansion every path produced counts against the cap, so
-    // that nested references cannot multiply the work without bound.
+    // Inside a use expansion every path taken from a definition counts
+    // against the parser's cap, so that nested references cannot multiply
+    // the work without bound. Passing copies on to the enclosing use costs
+    // nothing more: the nesting depth is bounded.
     const bool insideUse = !expanding->isEmpty();
 
     if (!children.isEmpty()) {
@@ -61,7 +63,7 @@ QList<SvgPath> SvgPath::parseUse(SvgParser *parser, QStringList *expanding) cons
     const QString reference = referenceId();
     // A reference to an element that is being expanded around this one would
     // never end.
-    if (expanding->contains(reference))
+    if (expanding->contains(reference) || expanding->size() >= SvgParser::MaxUseDepth)
         return result;
     const SvgPath found = parser->getPathById(reference);
     if (found.id().isEmpty())
@@ -70,7 +72,8 @@ QList<SvgPath> SvgPath::parseUse(SvgParser *parser, QStringList *expanding) cons
         return result;
 
     QList<SvgPath> candidates;
-    candidates.append(found);
+    if (!found.isEmpty() && parser->takeUseCopy())
+        candidates.append(found);
     expanding->append(reference);
     for (const SvgPath &child : found.children)
         candidates.append(child.parseUse(parser, expanding));
@@ -86,12 +89,9 @@ QList<SvgPath> SvgPath::parseUse(SvgParser *parser, QStringList *expanding) cons
     const double useWidth = useNumber("width", 1.0);
     const double useHeight = useNumber("height", 1.0);
 
-    for (const SvgPath &candidate : qAsConst(candidates)) {
-        if (candidate.isEmpty())
+    for (SvgPath &copy : candidates) {
+        if (copy.isEmpty())
             continue;
-        if (!parser->takeUseCopy())
-            break;
-        SvgPath copy(candidate);
         copy.comm.display = comm.display;
         if (useWidth > 0 && useHeight > 0)
             copy.applyViewPos(x, y);
