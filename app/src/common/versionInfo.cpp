@@ -39,7 +39,7 @@ bool VersionInfo::fetchLatestVersion()
 
 bool VersionInfo::isLatestVersion() const
 {
-    // Part by part: weighting the parts would let a minor or patch number of
+    // Number by number: weighting the numbers would let a minor or patch of
     // ten or more carry over and offer an older release as an update.
     return std::tie(latestMajor, latestMinor, latestPatch) <= std::tie(currentMajor, currentMinor, currentPatch);
 }

@@ -14,10 +14,11 @@ namespace {
 
 std::atomic<LogFileWriter *> writerOverride {nullptr};
 
+// Never destroyed: Qt may still log from its own clean-up after main returns.
 LogFileWriter &processWriter()
 {
-    static LogFileWriter writer;
-    return writer;
+    static LogFileWriter *writer = new LogFileWriter();
+    return *writer;
 }
 
 // Position of a message type in the order Debug < Info < Warning < Critical < Fatal.

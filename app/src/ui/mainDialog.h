@@ -40,7 +40,7 @@ private:
     void projectFinal();
     bool isProjectSaved() const;
     int onClickSave();
-    bool askUpdateOffer(const QString &latestVersion);
+    bool askUpdateOffer(const QString &currentVersion);
 
     inline static bool finalized = false;
 };
