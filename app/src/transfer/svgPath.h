@@ -5,13 +5,18 @@
 #include "transfer/svgPathEle.h"
 #include "transfer/unitTransfer.h"
 
+#include <QDomDocument>
 #include <QDomElement>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineF>
 #include <QList>
 #include <QPointF>
 #include <QPolygonF>
 #include <QString>
 #include <QStringList>
+
+class SvgParser;
 
 // One element of an SVG drawing inside the vector parser: a shape, a use
 // reference or a container. Its geometry is a list of path elements in the
@@ -60,9 +65,36 @@ public:
     // for a path without elements or with an element that has no box.
     bool getBBox(ST_SVG_BBOX *box) const;
 
-    // --- Document tree ---
+    // --- Document tree (svgPathTree.cpp) ---
 
-    // --- Project data ---
+    // The "id" attribute, or the empty text.
+    QString id() const;
+    // The "href" attribute without any "#", or the empty text.
+    QString referenceId() const;
+    // This path or the first match among its children, depth first; a
+    // default path when none matches.
+    SvgPath getPathById(QString id) const;
+    // The subtree flattened, with its use elements replaced by copies of
+    // what they reference.
+    QList<SvgPath> parseUse(SvgParser *parser) const;
+    // Moves every element by (x, y) in the path's own coordinates; false
+    // when the path has no box.
+    bool applyViewPos(double x, double y);
+    QList<SvgPath> getDisplayPaths() const;
+    bool hasEffectiveStrokeColor() const;
+    bool hasEffectiveFillColor() const;
+    bool isDisplay() const { return comm.display; }
+
+    // --- Project data (svgPathData.cpp) ---
+
+    void writeDown(QJsonObject &obj) const;
+    void readData(const QJsonObject &obj);
+    // Fill, stroke, stroke width, dash text, transform and display from an
+    // object holding the "Common_" keys.
+    void setAttribute(const QJsonObject &attribute);
+    // A path of a browser-edition project: attributes, then the elements
+    // from its command arrays.
+    void setPathJson(const QJsonObject &attribute, const QJsonArray &path, const double &dpi);
 
     // --- Flattening, dashes and hatch fill ---
 
@@ -88,7 +120,12 @@ public:
     static QList<QPointF> crossPoint(QLineF scanLine, QList<QLineF> *edges);
     // --- end of flattening, dashes and hatch fill ---
 
-    // --- SVG text ---
+    // --- SVG text (svgPathText.cpp) ---
+
+    // The path as a "path" element of doc, with its own attributes.
+    QDomElement getNodeElement(QDomDocument *doc) const;
+    // The element texts joined by one blank each.
+    QString getPathStr() const;
 
 private:
     void initMenber();
@@ -102,7 +139,12 @@ private:
     static bool pathNextIsNumber(const QStringList &tokens);
     static bool pathGetNextFlag(QStringList *tokens, bool *flag);
 
-    // --- Document tree ---
+    // --- Document tree (svgPathTree.cpp) ---
+    // expanding: the ids of the use references being expanded around this
+    // call, so that a reference cycle is cut.
+    QList<SvgPath> parseUse(SvgParser *parser, QStringList *expanding) const;
+    const SvgPath *findById(const QString &id) const;
+    void collectDisplayPaths(QList<SvgPath> *out, bool fixedWidth, double fixedWidthValue) const;
 
     // --- Project data ---
 
