@@ -231,9 +231,11 @@ void TestSvgPathToolpath::dashWalk_data()
         << Lines{{QPointF(0, 0), QPointF(4, 0)},
                  {QPointF(6, 0), QPointF(7, 0)},
                  {QPointF(11, 0), QPointF(13, 0)},
-                 {QPointF(14, 0), QPointF(18, 0)},
-                 // The last gap ends on the end point: the pen goes down there.
-                 {QPointF(20, 0), QPointF(20, 0), QPointF(20, 0)}};
+                 {QPointF(14, 0), QPointF(18, 0)}};
+    QTest::newRow("gap ending on the end point leaves no dot")
+        << Lines{{QPointF(0, 0), QPointF(5, 0)}, {QPointF(0, 1), QPointF(3, 1), QPointF(3, 3)}}
+        << Pattern{3, 2}
+        << Lines{{QPointF(0, 0), QPointF(3, 0)}, {QPointF(0, 1), QPointF(3, 1)}};
     QTest::newRow("pattern starts afresh per polyline")
         << Lines{{QPointF(0, 0), QPointF(3, 0)}, {QPointF(0, 1), QPointF(3, 1)}} << Pattern{2, 2}
         << Lines{{QPointF(0, 0), QPointF(2, 0)}, {QPointF(0, 1), QPointF(2, 1)}};

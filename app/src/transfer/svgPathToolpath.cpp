@@ -98,8 +98,14 @@ void appendDashPieces(QList<QList<QPointF>> *out, const QList<QPointF> &line,
         }
     }
     if (penDown) {
-        piece.append(line.last());
-        out->append(piece);
+        // A gap that ends exactly on the end point leaves a dash of no length:
+        // burning it would put a dot into the gap.
+        const bool empty = std::all_of(piece.cbegin(), piece.cend(),
+                                       [&](const QPointF &p) { return p == line.last(); });
+        if (!empty) {
+            piece.append(line.last());
+            out->append(piece);
+        }
     }
 }
 
