@@ -135,9 +135,15 @@ void Tree::build(const std::vector<QPointF> &points, const std::vector<Data> &da
     chunkUsed = 0;
     byOrder.resize(n, nullptr);
 
-    std::vector<int> ranks(n);
+    // The points travel with their ranks, so that the median splits move
+    // contiguous data instead of chasing indices.
+    struct Item {
+        QPointF point;
+        int rank;
+    };
+    std::vector<Item> items(n);
     for (size_t k = 0; k < n; ++k)
-        ranks[k] = int(k);
+        items[k] = {points[k], int(k)};
 
     struct Range {
         size_t lo;
@@ -147,6 +153,7 @@ void Tree::build(const std::vector<QPointF> &points, const std::vector<Data> &da
         bool left;
     };
     std::vector<Range> todo;
+    todo.reserve(64);
     todo.push_back({0, n, 0, nullptr, false});
     // Nodes are laid out in the order they are made, parents before children,
     // so one backward sweep can fill the boxes bottom-up.
@@ -157,15 +164,15 @@ void Tree::build(const std::vector<QPointF> &points, const std::vector<Data> &da
         todo.pop_back();
         const int axis = range.depth % 2;
         const size_t mid = range.lo + (range.hi - range.lo) / 2;
-        std::nth_element(ranks.begin() + long(range.lo), ranks.begin() + long(mid),
-                         ranks.begin() + long(range.hi), [&](int lhs, int rhs) {
-                             const double l = coordinate(points[size_t(lhs)], axis);
-                             const double r = coordinate(points[size_t(rhs)], axis);
-                             return l < r || (l == r && lhs < rhs);
+        std::nth_element(items.begin() + long(range.lo), items.begin() + long(mid),
+                         items.begin() + long(range.hi), [axis](const Item &lhs, const Item &rhs) {
+                             const double l = coordinate(lhs.point, axis);
+                             const double r = coordinate(rhs.point, axis);
+                             return l < r || (l == r && lhs.rank < rhs.rank);
                          });
-        const int rank = ranks[mid];
+        const int rank = items[mid].rank;
         Node *node = &chunks.back()[chunkUsed++];
-        node->point = points[size_t(rank)];
+        node->point = items[mid].point;
         node->payloadStore = data[size_t(rank)];
         node->data = &node->payloadStore;
         node->minX = node->maxX = node->point.x();
