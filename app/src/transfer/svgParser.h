@@ -11,6 +11,7 @@
 #include <QDomElement>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QPointF>
 #include <QRectF>
 #include <QHash>
@@ -84,6 +85,33 @@ public:
 
     // --- Browser-edition projects ---
     QJsonObject transferPathToCurrent(const QJsonObject &item, const double &dpi);
+
+    // --- Vector G-code (svgParserGcode.cpp) ---
+    using ColorSubpointMap = QMap<QString, QList<QList<QPointF>>>;
+
+    // Every displayed path as work-area millimetre polylines under its colour
+    // key: outline (dashed when the path has a pattern), then hatch.
+    void getSubPoints(ColorSubpointMap *map, const SvgTransform &transform);
+    // Appends the polyline under key, joined onto the key's last polyline when
+    // it starts within tolerance (squared) of that polyline's end.
+    static void setColorSubpointMap(ColorSubpointMap *map, QList<QPointF> line, QString key,
+                                    double tolerance);
+    // Joins, simplifies and orders every colour's polylines.
+    static void optimizeAll(ColorSubpointMap &map);
+    static void connect_segments(QList<QList<QPointF>> &lines);
+    static void simplify_all(QList<QList<QPointF>> &lines);
+    // Nearest-end order from the work-area origin.
+    static void sort_by_seektime(QList<QList<QPointF>> &lines);
+    // Radial-distance reduction, then Douglas-Peucker; tolerance is squared.
+    static QList<QPointF> simplify(const QList<QPointF> &points, double tolerance);
+    // Marks the points of the stretch first..last that Douglas-Peucker keeps.
+    static void simplifyDP(double tolerance, const QList<QPointF> &points, int first, int last,
+                           bool *marks);
+    // Appends, per row with passes, the feed and power element and the row's
+    // colour moves once per pass, each pass closed by "\n~\n".
+    static void makeGCodeStr(QStringList &out, const ColorSubpointMap &map,
+                             const QList<ParamData *> &rows);
+    // --- end of vector G-code ---
 
     // --- Read access ---
     const QList<SvgPath> &getPaths() const { return paths; }

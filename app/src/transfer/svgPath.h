@@ -9,8 +9,10 @@
 #include <QDomElement>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineF>
 #include <QList>
 #include <QPointF>
+#include <QPolygonF>
 #include <QString>
 #include <QStringList>
 
@@ -100,6 +102,28 @@ public:
     void setPathJson(const QJsonObject &attribute, const QJsonArray &path, const double &dpi);
 
     // --- Flattening, dashes and hatch fill ---
+
+    // Clears out, then appends the path's polylines in output millimetres: each
+    // point through the path's transform, less offset (pixels), to millimetres
+    // at dpi, then through the item transform.
+    void getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTransform, double dpi,
+                     double tolerance, QPointF offset) const;
+    // The dash pattern in unit; empty when the path has none or it is unusable.
+    QList<double> createDashList(EN_SVG_UNIT unit, double dpi) const;
+    // Appends the dash pieces of every polyline; an unusable pattern leaves the
+    // polylines whole.
+    static void getDashLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lines,
+                             QList<double> pattern);
+    // Clears out, then appends the horizontal hatch segments of the area the
+    // polylines enclose (even-odd, each polyline closed), row by row at the
+    // settings' fill pitch, left to right.
+    static void getFillLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lines);
+    // The consecutive edges of the polygon, without a closing edge.
+    static QList<QLineF> polygonToLines(QPolygonF polygon);
+    // The crossings of the horizontal scan line with the edges, sorted by x.
+    // Rows must come in increasing y: edges the row has passed are dropped.
+    static QList<QPointF> crossPoint(QLineF scanLine, QList<QLineF> *edges);
+    // --- end of flattening, dashes and hatch fill ---
 
     // --- SVG text (svgPathText.cpp) ---
 
