@@ -3,6 +3,7 @@
 #include "transfer/numberText.h"
 
 #include <QDebug>
+#include <QDomAttr>
 #include <QDomNode>
 #include <QRegularExpression>
 
@@ -93,46 +94,55 @@ bool SvgParser::getAttribute(const QDomElement &element, ST_SVG_ELE_COM *record)
     // CSS order: inherited values, then presentation attributes, then class
     // rules, then the style attribute. A value that cannot be read is
     // skipped and the inherited one stays.
-    const auto attribute = [&element](const char *name) {
-        return element.attribute(QLatin1String(name)).trimmed();
+    // One look-up per name: a drawing has tens of thousands of elements.
+    QString value;
+    QDomElement handle(element);
+    const auto present = [&handle, &value](const char *name) {
+        const QDomAttr node = handle.attributeNode(QLatin1String(name));
+        if (node.isNull())
+            return false;
+        value = node.value().trimmed();
+        return true;
     };
 
-    if (element.hasAttribute(QStringLiteral("fill"))
-        && !setColorKeeping(&record->fill, attribute("fill")))
+    if (present("fill") && !setColorKeeping(&record->fill, value))
         qDebug() << QStringLiteral("Failed to set fill color.");
-    if (element.hasAttribute(QStringLiteral("stroke"))
-        && !setColorKeeping(&record->stroke, attribute("stroke")))
+    if (present("stroke") && !setColorKeeping(&record->stroke, value))
         qDebug() << QStringLiteral("Failed to set stroke color.");
-    if (element.hasAttribute(QStringLiteral("stroke-width"))) {
+    if (present("stroke-width")) {
         double strokeWidth = 0.0;
-        if (readLength(attribute("stroke-width"), &strokeWidth))
+        if (readLength(value, &strokeWidth))
             record->strokeWidth = strokeWidth;
         else
             qDebug() << QStringLiteral("Failed to set stroke width.");
     }
-    if (element.hasAttribute(QStringLiteral("stroke-dasharray")))
-        record->dashArray = attribute("stroke-dasharray");
-    if (element.hasAttribute(QStringLiteral("display")))
-        record->display = attribute("display") != QLatin1String("none");
+    if (present("stroke-dasharray"))
+        record->dashArray = value;
+    if (present("display"))
+        record->display = value != QLatin1String("none");
 
-    if (element.hasAttribute(QStringLiteral("class"))) {
-        static const QRegularExpression classSeparators(QStringLiteral("[,. ]"));
-        const QStringList classes = attribute("class").split(classSeparators);
+    if (present("class")) {
         QString collected;
-        for (const QString &name : classes) {
-            if (name.isEmpty())
+        int start = 0;
+        for (int i = 0; i <= value.size(); ++i) {
+            const bool separator = i == value.size() || value.at(i) == QLatin1Char(',')
+                || value.at(i) == QLatin1Char('.') || value.at(i) == QLatin1Char(' ');
+            if (!separator)
                 continue;
-            const auto rule = record->classStyles.constFind(name);
-            if (rule != record->classStyles.constEnd())
-                collected += rule.value() + QLatin1Char(';');
+            if (i > start) {
+                const auto rule = record->classStyles.constFind(value.mid(start, i - start));
+                if (rule != record->classStyles.constEnd())
+                    collected += rule.value() + QLatin1Char(';');
+            }
+            start = i + 1;
         }
         applyStyle(collected, record);
     }
-    if (element.hasAttribute(QStringLiteral("style")))
-        applyStyle(attribute("style"), record);
+    if (present("style"))
+        applyStyle(value, record);
 
-    if (element.hasAttribute(QStringLiteral("transform")))
-        record->transform.setTransform(attribute("transform"), unit, resolution);
+    if (present("transform"))
+        record->transform.setTransform(value, unit, resolution);
     return true;
 }
 
