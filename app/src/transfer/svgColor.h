@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,10 @@ public:
     // Valid, not fully transparent and not white.
     bool isEffectiveColor() const;
 
-    // --- Project data ---
+    // --- Project data (svgColorData.cpp) ---
+
+    void writeDown(QJsonObject &obj) const;
+    void readData(const QJsonObject &obj);
 
 private:
     void initMenber();

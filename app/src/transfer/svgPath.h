@@ -5,11 +5,18 @@
 #include "transfer/svgPathEle.h"
 #include "transfer/unitTransfer.h"
 
+#include <QDomDocument>
 #include <QDomElement>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineF>
 #include <QList>
 #include <QPointF>
+#include <QPolygonF>
 #include <QString>
 #include <QStringList>
+
+class SvgParser;
 
 // One element of an SVG drawing inside the vector parser: a shape, a use
 // reference or a container. Its geometry is a list of path elements in the
@@ -58,13 +65,75 @@ public:
     // for a path without elements or with an element that has no box.
     bool getBBox(ST_SVG_BBOX *box) const;
 
-    // --- Document tree ---
+    // --- Document tree (svgPathTree.cpp) ---
 
-    // --- Project data ---
+    // The "id" attribute, or the empty text.
+    QString id() const;
+    // The "href" attribute without any "#", or the empty text.
+    QString referenceId() const;
+    // This path or the first match among its children, depth first; a
+    // default path when none matches.
+    SvgPath getPathById(QString id) const;
+    // The subtree flattened, with its use elements replaced by copies of
+    // what they reference.
+    QList<SvgPath> parseUse(SvgParser *parser) const;
+    // As parseUse, appended to out.
+    void parseUse(SvgParser *parser, QList<SvgPath> *out) const;
+    // Moves every element by (x, y) in the path's own coordinates; false
+    // when the path has no box.
+    bool applyViewPos(double x, double y);
+    QList<SvgPath> getDisplayPaths() const;
+    // As getDisplayPaths, appended to out; fixedWidth replaces every stroke
+    // width by fixedWidthValue.
+    void collectDisplayPaths(QList<SvgPath> *out, bool fixedWidth, double fixedWidthValue) const;
+    bool hasEffectiveStrokeColor() const;
+    bool hasEffectiveFillColor() const;
+    bool isDisplay() const { return comm.display; }
+
+    // --- Project data (svgPathData.cpp) ---
+
+    void writeDown(QJsonObject &obj) const;
+    void readData(const QJsonObject &obj);
+    // Fill, stroke, stroke width, dash text, transform and display from an
+    // object holding the "Common_" keys.
+    void setAttribute(const QJsonObject &attribute);
+    // A path of a browser-edition project: attributes, then the elements
+    // from its command arrays.
+    void setPathJson(const QJsonObject &attribute, const QJsonArray &path, const double &dpi);
 
     // --- Flattening, dashes and hatch fill ---
 
-    // --- SVG text ---
+    // Clears out, then appends the path's polylines in output millimetres: each
+    // point through the path's transform, less offset (pixels), to millimetres
+    // at dpi, then through the item transform.
+    void getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTransform, double dpi,
+                     double tolerance, QPointF offset) const;
+    // The dash pattern in unit; empty when the path has none or it is unusable.
+    QList<double> createDashList(EN_SVG_UNIT unit, double dpi) const;
+    // Appends the dash pieces of every polyline; an unusable pattern leaves the
+    // polylines whole.
+    static void getDashLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lines,
+                             QList<double> pattern);
+    // Clears out, then appends the horizontal hatch segments of the area the
+    // polylines enclose (even-odd, each polyline closed), row by row at the
+    // settings' fill pitch, left to right.
+    static void getFillLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lines);
+    // The consecutive edges of the polygon, without a closing edge.
+    static QList<QLineF> polygonToLines(QPolygonF polygon);
+    // The crossings of the horizontal scan line with the edges, sorted by x.
+    // Rows must come in increasing y: edges the row has passed are dropped.
+    static QList<QPointF> crossPoint(QLineF scanLine, QList<QLineF> *edges);
+    // --- end of flattening, dashes and hatch fill ---
+
+    // --- SVG text (svgPathText.cpp) ---
+
+    // The path as a "path" element of doc, with its own attributes.
+    QDomElement getNodeElement(QDomDocument *doc) const;
+    // The element texts joined by one blank each.
+    QString getPathStr() const;
+    void appendPathText(QByteArray *out) const;
+    // The element that getNodeElement makes, as text on one line.
+    void appendNodeText(QByteArray *out) const;
 
 private:
     void initMenber();
@@ -78,7 +147,11 @@ private:
     static bool pathNextIsNumber(const QStringList &tokens);
     static bool pathGetNextFlag(QStringList *tokens, bool *flag);
 
-    // --- Document tree ---
+    // --- Document tree (svgPathTree.cpp) ---
+    // expanding: the ids of the use references being expanded around this
+    // call, so that a reference cycle is cut.
+    void parseUse(SvgParser *parser, QStringList *expanding, QList<SvgPath> *out) const;
+    const SvgPath *findById(const QString &id) const;
 
     // --- Project data ---
 

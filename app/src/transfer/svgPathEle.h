@@ -2,6 +2,7 @@
 
 #include "transfer/svgTransform.h"
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -126,9 +127,24 @@ public:
     static void applyViewBoxArc(ST_SVG_PATH_ARC *arcData, QPointF origin, QPointF offset,
                                 double sx, double sy);
 
-    // --- Project data ---
+    // --- Project data (svgPathEleData.cpp) ---
 
-    // --- SVG text ---
+    void writeDown(QJsonObject &obj) const;
+    void readData(const QJsonObject &obj);
+    void writeDownPoint(QJsonObject &obj) const;
+    void writeDownQuad(QJsonArray &array) const;
+    void writeDownBezier(QJsonArray &array, const ST_SVG_PATH_BEZIER &curve) const;
+    void writeDownArc(QJsonArray &array) const;
+    void readDataPoint(const QJsonObject &obj);
+    void readDataQuad(const QJsonArray &array);
+    void readDataBezier(const QJsonArray &array, ST_SVG_PATH_BEZIER *curve);
+    void readDataArc(const QJsonArray &array);
+
+    // --- SVG text (svgPathEleText.cpp) ---
+
+    // The element as an absolute path-data command.
+    QString getEleStr() const;
+    void appendEleText(QByteArray *out) const;
 
 private:
     void initMenber();

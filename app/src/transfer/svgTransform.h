@@ -3,6 +3,7 @@
 #include "transfer/unitTransfer.h"
 
 #include <QPointF>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +34,10 @@ public:
     // The larger of the column lengths |(a, b)| and |(c, d)|.
     double getScale() const;
 
-    // --- Project data ---
+    // --- Project data (svgTransformData.cpp) ---
+
+    void writeDown(QJsonObject &obj) const;
+    void readData(const QJsonObject &obj);
 
     double a = 1.0;
     double b = 0.0;

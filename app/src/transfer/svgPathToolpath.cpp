@@ -1,0 +1,314 @@
+#include "transfer/svgPath.h"
+
+#include "common/sysParam.h"
+#include "transfer/sortablePointF.h"
+
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QPointF mapPoint(const QPointF &p, const SvgTransform &pathMatrix, const SvgTransform &placement,
+                 double dpi, const QPointF &offset)
+{
+    return placement.applyTransform(
+        UnitTransfer::SvgPixelPointto(pathMatrix.applyTransform(p) - offset, SVG_UNIT_MM, dpi));
+}
+
+bool isFinite(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// A pattern whose cycle is shorter than this cannot be burned as dashes and
+// would make the walk emit pieces without end.
+const double minimumDashPeriod = 1e-3;
+
+bool isUsableDashPattern(const QList<double> &pattern)
+{
+    if (pattern.size() < 2)
+        return false;
+    double period = 0.0;
+    for (const double length : pattern) {
+        // A negative length makes the whole pattern invalid, as in SVG.
+        if (!std::isfinite(length) || length < 0.0)
+            return false;
+        period += length;
+    }
+    return std::isfinite(period) && period >= minimumDashPeriod;
+}
+
+void appendDashPieces(QList<QList<QPointF>> *out, const QList<QPointF> &line,
+                      const QList<double> &pattern)
+{
+    const int n = line.size();
+    if (n == 1) {
+        out->append({line.first(), line.first()});
+        return;
+    }
+    bool penDown = true;
+    int index = 0;
+    double length = pattern.first();
+    double used = 0.0;
+    QList<QPointF> piece{line.first()};
+    for (int i = 1; i < n; ++i) {
+        const QPointF from = line.at(i - 1);
+        const QPointF to = line.at(i);
+        const QPointF delta = to - from;
+        const double seg = std::sqrt(delta.x() * delta.x() + delta.y() * delta.y());
+        if (!(seg > 0.0) || !std::isfinite(seg)) {
+            if (penDown)
+                piece.append(to);
+            continue;
+        }
+        // Distance already walked along this segment.
+        double pos = 0.0;
+        for (;;) {
+            const double rest = seg - pos;
+            if (length > used + rest) {
+                if (penDown)
+                    piece.append(to);
+                used += rest;
+                break;
+            }
+            const double next = pos + (length - used);
+            if (next < pos || (next == pos && length > used)) {
+                // No representable progress: finish the segment in the current state.
+                if (penDown)
+                    piece.append(to);
+                used = 0.0;
+                break;
+            }
+            const QPointF boundary = next >= seg ? to : from + delta * (next / seg);
+            piece.append(boundary);
+            if (penDown) {
+                out->append(piece);
+                piece.clear();
+                penDown = false;
+            } else {
+                piece = {boundary};
+                penDown = true;
+            }
+            index = (index + 1) % pattern.size();
+            length = pattern.at(index);
+            used = 0.0;
+            pos = std::min(next, seg);
+        }
+    }
+    if (penDown) {
+        // A gap that ends exactly on the end point leaves a dash of no length:
+        // burning it would put a dot into the gap.
+        const bool empty = std::all_of(piece.cbegin(), piece.cend(),
+                                       [&](const QPointF &p) { return p == line.last(); });
+        if (!empty) {
+            piece.append(line.last());
+            out->append(piece);
+        }
+    }
+}
+
+struct EdgeByTop {
+    bool operator()(const QLineF &lhs, const QLineF &rhs) const
+    {
+        return std::min(lhs.y1(), lhs.y2()) < std::min(rhs.y1(), rhs.y2());
+    }
+};
+
+void hatch(QList<QList<QPointF>> *out, const QList<QList<QPointF>> &lines, double pitch)
+{
+    out->clear();
+    if (!(pitch > 0.0) || !std::isfinite(pitch))
+        return;
+    QList<QLineF> pending;
+    QRectF area(0.0, 0.0, 0.0, 0.0);
+    for (const QList<QPointF> &line : lines) {
+        if (line.size() < 3)
+            continue;
+        QPolygonF polygon(line.toVector());
+        // Filled like SVG fills an open subpath: closed back to its start.
+        if (polygon.last() != polygon.first())
+            polygon.append(polygon.first());
+        for (const QLineF &edge : SvgPath::polygonToLines(polygon)) {
+            if (edge.y1() != edge.y2())
+                pending.append(edge);
+        }
+        area = area | polygon.boundingRect();
+    }
+    if (!isFinite(area.topLeft()) || !isFinite(area.bottomRight()))
+        return;
+    std::stable_sort(pending.begin(), pending.end(), EdgeByTop());
+
+    QList<QLineF> active;
+    int nextPending = 0;
+    const double bottom = area.top() + area.height();
+    for (double y = area.top() + pitch; bottom > y; y += pitch) {
+        while (nextPending < pending.size()) {
+            const QLineF &edge = pending.at(nextPending);
+            if (std::min(edge.y1(), edge.y2()) > y)
+                break;
+            active.append(edge);
+            ++nextPending;
+        }
+        const QLineF scanLine(area.left() - 1.0, y, area.left() + area.width() + 1.0, y);
+        const QList<QPointF> crossings = SvgPath::crossPoint(scanLine, &active);
+        if (crossings.size() >= 2 && crossings.size() % 2 == 0) {
+            for (int k = 0; k + 1 < crossings.size(); k += 2) {
+                // A vertex touching the row from above gives an empty span.
+                if (crossings.at(k).x() < crossings.at(k + 1).x())
+                    out->append({crossings.at(k), crossings.at(k + 1)});
+            }
+        }
+        if (y + pitch <= y)
+            break;
+    }
+}
+
+} // namespace
+
+void SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTransform, double dpi,
+                          double tolerance, QPointF offset) const
+{
+    out->clear();
+    const double scale = itemTransform.getScale();
+    const double tol = scale != 0.0 ? tolerance / (scale * scale) : tolerance;
+    const SvgTransform &pathMatrix = comm.transform;
+
+    QList<QPointF> current;
+    // After Z the current point is the closed subpath's start (SVG): a drawing
+    // element that follows without a new M starts there.
+    bool afterClose = false;
+    QPointF closedStart;
+    const auto startAfterClose = [&]() {
+        if (current.isEmpty() && afterClose)
+            current.append(closedStart);
+    };
+    for (const SvgPathEle &element : elements) {
+        switch (element.getPathEle()) {
+        case SVG_PATH_ELE_M:
+            if (!current.isEmpty())
+                out->append(current);
+            current = {mapPoint(element.getPoint(), pathMatrix, itemTransform, dpi, offset)};
+            afterClose = false;
+            break;
+        case SVG_PATH_ELE_L:
+        case SVG_PATH_ELE_H:
+        case SVG_PATH_ELE_V:
+            startAfterClose();
+            current.append(mapPoint(element.getPoint(), pathMatrix, itemTransform, dpi, offset));
+            break;
+        case SVG_PATH_ELE_Q:
+        case SVG_PATH_ELE_T:
+            startAfterClose();
+            element.getQuadraticBezier(&current, &pathMatrix, &itemTransform, dpi, tol, offset);
+            break;
+        case SVG_PATH_ELE_C:
+        case SVG_PATH_ELE_S:
+            startAfterClose();
+            element.getCubicBezier(&current, &pathMatrix, &itemTransform, dpi, tol, offset);
+            break;
+        case SVG_PATH_ELE_A:
+            startAfterClose();
+            element.getArc(&current, &pathMatrix, &itemTransform, dpi, tol, offset);
+            break;
+        case SVG_PATH_ELE_Z:
+            if (!current.isEmpty()) {
+                closedStart = current.first();
+                current.append(closedStart);
+                out->append(current);
+                current.clear();
+                afterClose = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (!current.isEmpty())
+        out->append(current);
+}
+
+QList<double> SvgPath::createDashList(EN_SVG_UNIT unit, double dpi) const
+{
+    const QStringList pieces = comm.dashArray.split(QLatin1Char(','), Qt::SkipEmptyParts,
+                                                    Qt::CaseSensitive);
+    QList<double> pattern;
+    if (pieces.size() < 2)
+        return pattern;
+    for (const QString &piece : pieces) {
+        bool ok = false;
+        const double value = piece.toDouble(&ok);
+        if (!ok)
+            return QList<double>();
+        pattern.append(UnitTransfer::SvgPixelto(value, unit, dpi));
+    }
+    if (!isUsableDashPattern(pattern))
+        return QList<double>();
+    return pattern;
+}
+
+void SvgPath::getDashLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lines,
+                           QList<double> pattern)
+{
+    const bool usable = isUsableDashPattern(pattern);
+    for (const QList<QPointF> &line : lines) {
+        if (line.isEmpty())
+            continue;
+        if (usable)
+            appendDashPieces(out, line, pattern);
+        else
+            out->append(line);
+    }
+}
+
+void SvgPath::getFillLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lines)
+{
+    hatch(out, lines, SysParam::getInstance()->getFillPitch());
+}
+
+QList<QLineF> SvgPath::polygonToLines(QPolygonF polygon)
+{
+    QList<QLineF> edges;
+    if (polygon.isEmpty())
+        return edges;
+    QPointF previous = polygon.first();
+    for (int i = 1; i < polygon.size(); ++i) {
+        edges.append(QLineF(previous, polygon.at(i)));
+        previous = polygon.at(i);
+    }
+    return edges;
+}
+
+QList<QPointF> SvgPath::crossPoint(QLineF scanLine, QList<QLineF> *edges)
+{
+    const double y = scanLine.y1();
+    const double left = std::min(scanLine.x1(), scanLine.x2());
+    const double right = std::max(scanLine.x1(), scanLine.x2());
+    QList<SortablePointF> crossings;
+    QList<QLineF> kept;
+    kept.reserve(edges->size());
+    for (const QLineF &edge : qAsConst(*edges)) {
+        const double top = std::min(edge.y1(), edge.y2());
+        const double bottom = std::max(edge.y1(), edge.y2());
+        // Rows advance in y, so an edge ending on or above this row is done.
+        if (bottom <= y)
+            continue;
+        kept.append(edge);
+        // Half-open: an edge counts from its top end up to, not including, its
+        // bottom end; a vertex on a row is thus counted once per side it
+        // continues on, and horizontal edges never count.
+        if (top > y)
+            continue;
+        const double x = edge.x1() + (y - edge.y1()) * (edge.x2() - edge.x1()) / (edge.y2() - edge.y1());
+        if (x >= left && x <= right)
+            crossings.append(SortablePointF(x, y));
+    }
+    *edges = kept;
+    std::sort(crossings.begin(), crossings.end(), SortablePointF::compareX);
+    QList<QPointF> points;
+    points.reserve(crossings.size());
+    for (const SortablePointF &p : qAsConst(crossings))
+        points.append(p.pointF());
+    return points;
+}

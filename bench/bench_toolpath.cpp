@@ -1,0 +1,164 @@
+#include "common/sysParam.h"
+#include "transfer/paramData.h"
+#include "transfer/seekTimeSorter.h"
+#include "transfer/svgParser.h"
+
+#include <QFile>
+#include <QList>
+#include <QPointF>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+// Rows of hatch segments as a fill makes them: sorted by y, left to right.
+QList<QList<QPointF>> hatchSegments(int endPoints)
+{
+    QRandomGenerator rng(7);
+    QList<QList<QPointF>> lines;
+    const int segments = endPoints / 2;
+    lines.reserve(segments);
+    double y = 0;
+    while (lines.size() < segments) {
+        double x = rng.bounded(2.0);
+        while (x < 300.0 && lines.size() < segments) {
+            const double x2 = x + 0.2 + rng.bounded(6.0);
+            lines.append({QPointF(x, y), QPointF(x2, y)});
+            x = x2 + 0.2 + rng.bounded(3.0);
+        }
+        y += 0.1;
+    }
+    return lines;
+}
+
+void BM_SortBySeekTime(benchmark::State &state)
+{
+    const QList<QList<QPointF>> source = hatchSegments(int(state.range(0)));
+    for (auto _ : state) {
+        QList<QList<QPointF>> lines = source;
+        kt::sortBySeekTime(lines);
+        benchmark::DoNotOptimize(lines.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A 96 dpi drawing (the CorelDraw marker) of the given size in millimetres.
+bool loadDrawing(SvgParser *parser, const QString &body, double widthMm, double heightMm)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("drawing.svg");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QString("<?xml version=\"1.0\"?>\n<!-- CorelDraw -->\n"
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1mm\" height=\"%2mm\" "
+                       "viewBox=\"0 0 %1 %2\">")
+                   .arg(widthMm)
+                   .arg(heightMm)
+                   .toUtf8()
+               + body.toUtf8() + "</svg>");
+    file.close();
+    return parser->loadFile(path);
+}
+
+// 1,000 filled shapes (circles and stars) over 300 x 230 mm, in three colours.
+QString filledShapes()
+{
+    QString body;
+    const QStringList colors{"#000000", "#ff0000", "#0000ff"};
+    for (int i = 0; i < 1000; ++i) {
+        const double cx = 3.75 + (i % 40) * 7.5;
+        const double cy = 4.6 + (i / 40) * 9.2;
+        const QString color = colors.at(i % 3);
+        if (i % 2 == 0) {
+            body += QString("<circle cx=\"%1\" cy=\"%2\" r=\"3.5\" fill=\"%3\" stroke=\"%3\"/>")
+                        .arg(cx).arg(cy).arg(color);
+        } else {
+            QString points;
+            for (int k = 0; k < 10; ++k) {
+                const double r = k % 2 ? 1.5 : 3.6;
+                const double angle = k * M_PI / 5;
+                points += QString("%1,%2 ").arg(cx + r * std::sin(angle)).arg(cy - r * std::cos(angle));
+            }
+            body += QString("<polygon points=\"%1\" fill=\"%2\" stroke=\"none\"/>").arg(points, color);
+        }
+    }
+    return body;
+}
+
+// 50,000 stroked paths: lines, cubic curves and small arcs.
+QString outlinePaths()
+{
+    QRandomGenerator rng(11);
+    QString body;
+    for (int i = 0; i < 50000; ++i) {
+        const double x = rng.bounded(290.0);
+        const double y = rng.bounded(220.0);
+        switch (i % 3) {
+        case 0:
+            body += QString("<path d=\"M%1,%2 L%3,%4 L%5,%6\" stroke=\"black\" fill=\"none\"/>")
+                        .arg(x).arg(y).arg(x + 4).arg(y + 1).arg(x + 6).arg(y + 5);
+            break;
+        case 1:
+            body += QString("<path d=\"M%1,%2 C%3,%4 %5,%6 %7,%8\" stroke=\"red\" fill=\"none\"/>")
+                        .arg(x).arg(y).arg(x + 2).arg(y + 6).arg(x + 6).arg(y - 2).arg(x + 8).arg(y + 3);
+            break;
+        default:
+            body += QString("<path d=\"M%1,%2 A3,3 0 0 1 %3,%4\" stroke=\"blue\" fill=\"none\"/>")
+                        .arg(x).arg(y).arg(x + 5).arg(y);
+            break;
+        }
+    }
+    return body;
+}
+
+QList<ParamData> rowsForThreeColours()
+{
+    return {ParamData(QColor("#000000"), 3000, 50, PARAM_USE_ENGRAVE, 1),
+            ParamData(QColor("#ff0000"), 3000, 50, PARAM_USE_ENGRAVE, 1),
+            ParamData(QColor("#0000ff"), 3000, 50, PARAM_USE_ENGRAVE, 1)};
+}
+
+void runToGcode(benchmark::State &state, const QString &body)
+{
+    SvgParser parser;
+    if (!loadDrawing(&parser, body, 300, 230)) {
+        state.SkipWithError("drawing did not load");
+        return;
+    }
+    QList<ParamData> rows = rowsForThreeColours();
+    QList<ParamData *> pointers;
+    for (ParamData &row : rows)
+        pointers.append(&row);
+    int lines = 0;
+    for (auto _ : state) {
+        const QStringList gcode = parser.toGcode(1, 0, 0, 1, 0, 0, pointers);
+        lines = gcode.size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["gcode_elements"] = lines;
+}
+
+void BM_ToGcodeFilled(benchmark::State &state)
+{
+    SysParam::getInstance()->setEffectiveFill(true);
+    SysParam::getInstance()->setFillPitch(0.1);
+    runToGcode(state, filledShapes());
+}
+
+void BM_ToGcodeOutlines(benchmark::State &state)
+{
+    runToGcode(state, outlinePaths());
+}
+
+} // namespace
+
+BENCHMARK(BM_SortBySeekTime)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToGcodeFilled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToGcodeOutlines)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class SvgParser;
+class QTemporaryDir;
+
+// Small SVG fixtures written into a temporary folder and loaded through the
+// parser's file entry, so that tests exercise the whole load.
+class SvgFixture
+{
+public:
+    // An svg root with the given attributes around body; prolog goes before
+    // the root (a generator comment, say).
+    static QByteArray document(const QString &body, const QString &rootAttributes = QString(),
+                               const QString &prolog = QString());
+    // Writes text as dir/name and loads it into parser.
+    static bool load(SvgParser *parser, const QTemporaryDir &dir, const QByteArray &text,
+                     const QString &name = QStringLiteral("drawing.svg"));
+};

@@ -1,0 +1,284 @@
+#include "common/sysParam.h"
+#include "transfer/paramData.h"
+#include "transfer/svgParser.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Lines = QList<QList<QPointF>>;
+Q_DECLARE_METATYPE(Lines)
+
+namespace {
+
+// A drawing made in a temporary folder; the CorelDraw marker makes it 96 dpi.
+// With another dpi it goes through its project data with that resolution, as
+// a stored item would come back.
+std::unique_ptr<SvgParser> drawing(const QString &body, double dpi = 96.0)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("drawing.svg");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return nullptr;
+    file.write("<?xml version=\"1.0\"?>\n<!-- CorelDraw -->\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"500\" height=\"500\">"
+               + body.toUtf8() + "</svg>");
+    file.close();
+    auto parser = std::make_unique<SvgParser>();
+    if (!parser->loadFile(path))
+        return nullptr;
+    if (dpi != 96.0) {
+        QJsonObject data;
+        parser->writeDown(data);
+        data.insert("Dpi", dpi);
+        auto stored = std::make_unique<SvgParser>();
+        if (stored->readData(data) != 0)
+            return nullptr;
+        return stored;
+    }
+    return parser;
+}
+
+struct Rows {
+    QList<ParamData> values;
+    QList<ParamData *> pointers()
+    {
+        QList<ParamData *> list;
+        for (ParamData &row : values)
+            list.append(&row);
+        return list;
+    }
+};
+
+const char *square = "<path d=\"M0,0 L10,0 L10,10 L0,10 Z\" stroke=\"black\" fill=\"none\"/>";
+
+QStringList squarePass()
+{
+    return {"G0X20.00Y30.00\n", "G1X30.00Y30.00\n", "G1X30.00Y40.00\n", "G1X20.00Y40.00\n",
+            "G1X20.00Y30.00\n", "\n~\n"};
+}
+
+} // namespace
+
+class TestSvgGcode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void workedExample();
+    void rowsWithoutPasses_data();
+    void rowsWithoutPasses();
+    void powerValue_data();
+    void powerValue();
+    void rowBlocks();
+    void strokeAndFillShareARow();
+    void dashedOutline();
+    void joinWhileCollecting_data();
+    void joinWhileCollecting();
+    void connectSegments_data();
+    void connectSegments();
+    void simplify_data();
+    void simplify();
+    void colourKeysAreOrderedApart();
+};
+
+void TestSvgGcode::workedExample()
+{
+    const auto parser = drawing(square, 25.4);
+    QVERIFY(parser);
+    Rows rows{{ParamData(Qt::black, 3000, 50, PARAM_USE_ENGRAVE, 2)}};
+    const QStringList gcode = parser->toGcode(1, 0, 0, 1, 20, 30, rows.pointers());
+    QCOMPARE(gcode, QStringList{"G1F3000\nS127\n"} + squarePass() + squarePass());
+}
+
+void TestSvgGcode::rowsWithoutPasses_data()
+{
+    QTest::addColumn<QList<int>>("passes");
+    QTest::newRow("no rows") << QList<int>();
+    QTest::newRow("every row 0 passes") << QList<int>{0, 0};
+}
+
+void TestSvgGcode::rowsWithoutPasses()
+{
+    QFETCH(QList<int>, passes);
+    const auto parser = drawing(square, 25.4);
+    QVERIFY(parser);
+    Rows list;
+    for (const int count : passes)
+        list.values.append(ParamData(Qt::black, 3000, 50, PARAM_USE_ENGRAVE, short(count)));
+    QCOMPARE(parser->toGcode(1, 0, 0, 1, 20, 30, list.pointers()), QStringList());
+}
+
+void TestSvgGcode::powerValue_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("power");
+    QTest::newRow("100") << 100 << "255";
+    QTest::newRow("50") << 50 << "127";
+    QTest::newRow("1") << 1 << "2";
+    QTest::newRow("0") << 0 << "0";
+    QTest::newRow("150 clamped") << 150 << "255";
+    QTest::newRow("negative clamped") << -20 << "0";
+}
+
+void TestSvgGcode::powerValue()
+{
+    QFETCH(int, percent);
+    QFETCH(QString, power);
+    Rows rows{{ParamData(Qt::black, 1200, short(percent), PARAM_USE_CUT, 1)}};
+    QStringList out;
+    SvgParser::makeGCodeStr(out, {}, rows.pointers());
+    QCOMPARE(out, (QStringList{"G1F1200\nS" + power + "\n", "\n~\n"}));
+}
+
+void TestSvgGcode::rowBlocks()
+{
+    const auto parser = drawing(square, 25.4);
+    QVERIFY(parser);
+    Rows rows{{ParamData(Qt::black, 3000, 50, PARAM_USE_ENGRAVE, 1),
+               ParamData(Qt::black, 500, 10, PARAM_USE_CUT, 3),
+               ParamData(Qt::black, 700, 10, PARAM_USE_CUT, -2),
+               ParamData(Qt::blue, 800, 100, PARAM_USE_CUT, 1),
+               ParamData(Qt::black, 900, 10, PARAM_USE_CUT, 0)}};
+    const QStringList gcode = parser->toGcode(1, 0, 0, 1, 20, 30, rows.pointers());
+    QStringList expected{"G1F3000\nS127\n"};
+    expected << squarePass() << "G1F500\nS25\n" << squarePass() << squarePass() << squarePass();
+    // A negative pass count writes its speed and power and no pass; a colour
+    // without geometry writes its passes without moves.
+    expected << "G1F700\nS25\n" << "G1F800\nS255\n" << "\n~\n";
+    QCOMPARE(gcode, expected);
+}
+
+void TestSvgGcode::strokeAndFillShareARow()
+{
+    SysParam::getInstance()->setEffectiveFill(true);
+    SysParam::getInstance()->setFillPitch(3.0);
+    const auto parser = drawing("<path d=\"M0,0 L10,0 L10,10 L0,10 Z\" stroke=\"#ff0000\" fill=\"red\"/>"
+                                "<path d=\"M50,50 L60,50\" stroke=\"black\" fill=\"none\"/>",
+                                25.4);
+    QVERIFY(parser);
+    Rows rows{{ParamData(QColor("#ff0000"), 3000, 100, PARAM_USE_ENGRAVE, 1)}};
+    const QStringList gcode = parser->toGcode(1, 0, 0, 1, 0, 0, rows.pointers());
+    // Outline and the hatch rows y = 3, 6, 9 in nearest-end order from the
+    // origin; the black line belongs to no row and is not written.
+    const QStringList expected{"G1F3000\nS255\n",
+                               "G0X0.00Y0.00\n", "G1X10.00Y0.00\n", "G1X10.00Y10.00\n",
+                               "G1X0.00Y10.00\n", "G1X0.00Y0.00\n",
+                               "G0X0.00Y3.00\n", "G1X10.00Y3.00\n",
+                               "G0X10.00Y6.00\n", "G1X0.00Y6.00\n",
+                               "G0X0.00Y9.00\n", "G1X10.00Y9.00\n",
+                               "\n~\n"};
+    QCOMPARE(gcode, expected);
+    SysParam::getInstance()->setFillPitch(0.4);
+}
+
+void TestSvgGcode::dashedOutline()
+{
+    const auto parser
+        = drawing("<path d=\"M0,0 L10,0\" stroke=\"black\" fill=\"none\" stroke-dasharray=\"3,2\"/>", 25.4);
+    QVERIFY(parser);
+    Rows rows{{ParamData(Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1)}};
+    const QStringList gcode = parser->toGcode(1, 0, 0, 1, 0, 0, rows.pointers());
+    QCOMPARE(gcode, (QStringList{"G1F3000\nS255\n", "G0X0.00Y0.00\n", "G1X3.00Y0.00\n",
+                                 "G0X5.00Y0.00\n", "G1X8.00Y0.00\n", "\n~\n"}));
+}
+
+void TestSvgGcode::joinWhileCollecting_data()
+{
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<Lines>("expected");
+    QTest::newRow("0.02 mm joins")
+        << 0.02 << Lines{{QPointF(0, 0), QPointF(1, 0), QPointF(2, 0)}};
+    QTest::newRow("0.03 mm stays apart")
+        << 0.03 << Lines{{QPointF(0, 0), QPointF(1, 0)}, {QPointF(1.03, 0), QPointF(2, 0)}};
+}
+
+void TestSvgGcode::joinWhileCollecting()
+{
+    QFETCH(double, gap);
+    QFETCH(Lines, expected);
+    const double pixel = UnitTransfer::SvgPixelto(0.1, SVG_UNIT_MM, 96);
+    SvgParser::ColorSubpointMap map;
+    SvgParser::setColorSubpointMap(&map, {}, "#000000", pixel * pixel);
+    QVERIFY(map.isEmpty());
+    SvgParser::setColorSubpointMap(&map, {QPointF(0, 0), QPointF(1, 0)}, "#000000", pixel * pixel);
+    SvgParser::setColorSubpointMap(&map, {QPointF(1 + gap, 0), QPointF(2, 0)}, "#000000",
+                                   pixel * pixel);
+    QCOMPARE(map.value("#000000"), expected);
+}
+
+void TestSvgGcode::connectSegments_data()
+{
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<Lines>("expected");
+    QTest::newRow("near ends join")
+        << Lines{{QPointF(0, 0), QPointF(1, 0)}, {QPointF(1.005, 0), QPointF(2, 0)}}
+        << Lines{{QPointF(0, 0), QPointF(1, 0), QPointF(2, 0)}};
+    QTest::newRow("0.02 apart stays")
+        << Lines{{QPointF(0, 0), QPointF(1, 0)}, {QPointF(1.02, 0), QPointF(2, 0)}}
+        << Lines{{QPointF(0, 0), QPointF(1, 0)}, {QPointF(1.02, 0), QPointF(2, 0)}};
+    QTest::newRow("last meets last: never reversed")
+        << Lines{{QPointF(0, 0), QPointF(1, 0)}, {QPointF(2, 0), QPointF(1, 0)}}
+        << Lines{{QPointF(0, 0), QPointF(1, 0)}, {QPointF(2, 0), QPointF(1, 0)}};
+    QTest::newRow("three, the third elsewhere")
+        << Lines{{QPointF(0, 0), QPointF(1, 0)}, {QPointF(1, 0), QPointF(1, 1)}, {QPointF(5, 5), QPointF(6, 6)}}
+        << Lines{{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1)}, {QPointF(5, 5), QPointF(6, 6)}};
+    QTest::newRow("chain of three")
+        << Lines{{QPointF(0, 0), QPointF(1, 0)}, {QPointF(1, 0), QPointF(2, 0)}, {QPointF(2, 0), QPointF(3, 0)}}
+        << Lines{{QPointF(0, 0), QPointF(1, 0), QPointF(2, 0), QPointF(3, 0)}};
+    QTest::newRow("single") << Lines{{QPointF(1, 1)}} << Lines{{QPointF(1, 1)}};
+}
+
+void TestSvgGcode::connectSegments()
+{
+    QFETCH(Lines, lines);
+    QFETCH(Lines, expected);
+    SvgParser::connect_segments(lines);
+    QCOMPARE(lines, expected);
+}
+
+void TestSvgGcode::simplify_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<QList<QPointF>>("expected");
+    QTest::newRow("radial then Douglas-Peucker")
+        << QList<QPointF>{QPointF(0, 0), QPointF(0.05, 0), QPointF(1, 0), QPointF(2, 0.05), QPointF(3, 0)}
+        << QList<QPointF>{QPointF(0, 0), QPointF(3, 0)};
+    QTest::newRow("one point") << QList<QPointF>{QPointF(2, 2)} << QList<QPointF>{QPointF(2, 2)};
+    QTest::newRow("last point kept though near")
+        << QList<QPointF>{QPointF(0, 0), QPointF(0.05, 0)} << QList<QPointF>{QPointF(0, 0), QPointF(0.05, 0)};
+    QTest::newRow("corner kept")
+        << QList<QPointF>{QPointF(0, 0), QPointF(5, 0), QPointF(5, 5)}
+        << QList<QPointF>{QPointF(0, 0), QPointF(5, 0), QPointF(5, 5)};
+    QTest::newRow("closed square keeps its corners")
+        << QList<QPointF>{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1), QPointF(0, 0)}
+        << QList<QPointF>{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1), QPointF(0, 0)};
+    QTest::newRow("beyond the end measures to the end")
+        << QList<QPointF>{QPointF(0, 0), QPointF(4, 0.01), QPointF(3, 0)}
+        << QList<QPointF>{QPointF(0, 0), QPointF(4, 0.01), QPointF(3, 0)};
+}
+
+void TestSvgGcode::simplify()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(QList<QPointF>, expected);
+    QCOMPARE(SvgParser::simplify(points, 0.010000000000000002), expected);
+}
+
+void TestSvgGcode::colourKeysAreOrderedApart()
+{
+    // Each colour starts again from the origin.
+    SvgParser::ColorSubpointMap map;
+    map.insert("#000000", {{QPointF(10, 10), QPointF(20, 20)}, {QPointF(1, 1), QPointF(2, 2)}});
+    map.insert("#ff0000", {{QPointF(30, 30), QPointF(3, 3)}});
+    SvgParser::optimizeAll(map);
+    QCOMPARE(map.value("#000000"),
+             (Lines{{QPointF(1, 1), QPointF(2, 2)}, {QPointF(10, 10), QPointF(20, 20)}}));
+    QCOMPARE(map.value("#ff0000"), (Lines{{QPointF(3, 3), QPointF(30, 30)}}));
+}
+
+QTEST_GUILESS_MAIN(TestSvgGcode)
+#include "tst_svgGcode.moc"
