@@ -142,13 +142,16 @@ void TestSvgGcode::rowBlocks()
                ParamData(Qt::black, 500, 10, PARAM_USE_CUT, 3),
                ParamData(Qt::black, 700, 10, PARAM_USE_CUT, -2),
                ParamData(Qt::blue, 800, 100, PARAM_USE_CUT, 1),
-               ParamData(Qt::black, 900, 10, PARAM_USE_CUT, 0)}};
+               ParamData(Qt::black, 900, 10, PARAM_USE_CUT, 0),
+               ParamData(QColor(), 600, 10, PARAM_USE_CUT, 1)}};
     const QStringList gcode = parser->toGcode(1, 0, 0, 1, 20, 30, rows.pointers());
     QStringList expected{"G1F3000\nS127\n"};
     expected << squarePass() << "G1F500\nS25\n" << squarePass() << squarePass() << squarePass();
     // A negative pass count writes its speed and power and no pass; a colour
     // without geometry writes its passes without moves.
     expected << "G1F700\nS25\n" << "G1F800\nS255\n" << "\n~\n";
+    // A row whose colour did not read names no geometry, not black.
+    expected << "G1F600\nS25\n" << "\n~\n";
     QCOMPARE(gcode, expected);
 }
 

@@ -239,7 +239,10 @@ void SvgParser::makeGCodeStr(QStringList &out, const ColorSubpointMap &map,
             continue;
         out.append(QStringLiteral("G1F") + QString::number(double(row->speed), 'g', 6)
                    + QStringLiteral("\nS") + powerValue(row->laserPower) + QLatin1Char('\n'));
-        const QStringList colorMoves = moves.value(row->color.name());
+        // An unreadable colour would otherwise read as "#000000" and burn the
+        // black geometry with another row's power.
+        const QStringList colorMoves
+            = row->color.isValid() ? moves.value(row->color.name()) : QStringList();
         for (int pass = 0; pass < row->processTimes; ++pass) {
             out.append(colorMoves);
             out.append(QStringLiteral("\n~\n"));
