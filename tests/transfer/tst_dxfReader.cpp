@@ -29,6 +29,7 @@ private slots:
     void styleTable();
     void header();
     void blocks();
+    void markersInAnyGroupCode();
     void lwpolylineVertices();
     void vertexChains();
     void arcAngles();
@@ -84,6 +85,8 @@ void TstDxfReader::groupTyping_data()
     QTest::addColumn<QString>("stringValue");
 
     QTest::newRow("10 real") << 10 << "1.5" << 0 << 1.5 << 0 << "";
+    QTest::newRow("20 real with sign") << 20 << "+2.5E-1" << 0 << 0.25 << 0 << "";
+    QTest::newRow("30 infinite") << 30 << "inf" << 0 << qInf() << 0 << "";
     QTest::newRow("59 real") << 59 << "-2e3" << 0 << -2000.0 << 0 << "";
     QTest::newRow("210 real") << 210 << "1" << 0 << 1.0 << 0 << "";
     QTest::newRow("239 real") << 239 << "0.25" << 0 << 0.25 << 0 << "";
@@ -127,8 +130,7 @@ void TstDxfReader::unreadableLines_data()
     QTest::newRow("empty code line") << QStringList{"", "LINE"};
     QTest::newRow("code with a fraction") << QStringList{"1.5", "x"};
     QTest::newRow("real not a number") << QStringList{"10", "abc"};
-    QTest::newRow("real not finite") << QStringList{"10", "nan"};
-    QTest::newRow("real infinite") << QStringList{"20", "inf"};
+    QTest::newRow("integer not finite") << QStringList{"70", "nan"};
     QTest::newRow("integer not a number") << QStringList{"70", "abc"};
     QTest::newRow("bad pair after good ones") << QStringList{"0", "SECTION", "2", "ENTITIES", "10", "1,5"};
     QTest::newRow("blank line where a code belongs") << QStringList{"0", "SECTION", "", "ENTITIES"};
@@ -347,6 +349,38 @@ void TstDxfReader::blocks()
     QCOMPARE(door.entities.at(0).x[1], 10.0);
     QCOMPARE(door.entities.at(1).type, int(DXF_ENTITIE_CIRCLE));
     QCOMPARE(door.entities.at(1).radius, 3.0);
+}
+
+void TstDxfReader::markersInAnyGroupCode()
+{
+    // Table, block and header markers are recognised by their text alone.
+    const DxfBuilder dxf = DxfBuilder()
+                               .beginSection("HEADER")
+                               .add(1, "$EXTMAX").add(10, 7.0).add(20, 8.0)
+                               .endSection()
+                               .beginSection("TABLES")
+                               .add(5, "TABLE").add(2, "LAYER")
+                               .add(0, "LAYER").add(2, "Walls").add(62, 1)
+                               .add(3, "ENDTAB")
+                               .endSection()
+                               .beginSection("BLOCKS")
+                               .add(1000, "BLOCK").add(2, "Odd").line(0, 0, 1, 1)
+                               .add(8, "ENDBLK")
+                               .add(0, "BLOCK").add(2, "Cut short").line(0, 0, 2, 2)
+                               .entity("LINE", "ENDBLK").add(10, 3.0) // a layer named like the marker
+                               .add(0, "ENDBLK")
+                               .endSection();
+    ST_DXF_SECTIONS drawing;
+    QVERIFY(read(dxf, &drawing));
+    QCOMPARE(drawing.header.extMax.x, 7.0);
+    QCOMPARE(drawing.header.extMax.y, 8.0);
+    QCOMPARE(drawing.tables.layers.keys(), QStringList{"Walls"});
+    QCOMPARE(drawing.blocks.size(), 2);
+    QCOMPARE(drawing.blocks.at(0).name, QStringLiteral("Odd"));
+    QCOMPARE(drawing.blocks.at(0).entities.size(), 1);
+    // The layer name ends the block: its LINE entry is cut at the name.
+    QCOMPARE(drawing.blocks.at(1).entities.size(), 2);
+    QVERIFY(drawing.blocks.at(1).entities.at(1).common.layer.isEmpty());
 }
 
 void TstDxfReader::lwpolylineVertices()

@@ -474,6 +474,30 @@ private slots:
         QVERIFY(!SvgFixture::load(&parser, dir, text, name));
     }
 
+    void nesting_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("200 levels") << 200 << true;
+        QTest::newRow("100000 levels") << 100000 << false;
+    }
+
+    void nesting()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, loads);
+        // Comments, CDATA and quoted '>' or '/>' do not count as levels.
+        const QString body = QStringLiteral("<!-- <g> <g> --><style><![CDATA[ <g> ]]></style>")
+            + QStringLiteral("<g id='a>b'>").repeated(levels) + QStringLiteral("<path d='M0 0 L1 1'/>")
+            + QStringLiteral("</g>").repeated(levels) + QStringLiteral("<g class='/>'/>");
+        if (!loads)
+            QTest::ignoreMessage(QtCriticalMsg, "\"Cannot parse DOM document.\"");
+        SvgParser parser;
+        QCOMPARE(SvgFixture::load(&parser, dir, SvgFixture::document(body)), loads);
+        if (loads)
+            QCOMPARE(parser.getPaths().size(), 2);
+    }
+
     void missingFileKeepsState()
     {
         SvgParser parser;

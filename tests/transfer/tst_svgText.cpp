@@ -148,6 +148,32 @@ private slots:
         QCOMPARE(path.attribute("d"), text);
     }
 
+    void textMatchesNodeElements()
+    {
+        SvgParser parser;
+        QVERIFY(parser.loadFile(QStringLiteral(VANDRO_TEST_DATA_DIR "/svg/inkscape_mm.svg")));
+        const QDomDocument written = parsed(parser.toByte());
+        QDomDocument built;
+        QDomElement path = written.documentElement().firstChildElement();
+        for (const SvgPath &source : parser.getPaths()) {
+            QVERIFY(!path.isNull());
+            QCOMPARE(attributesOf(path), attributesOf(source.getNodeElement(&built)));
+            path = path.nextSiblingElement();
+        }
+        QVERIFY(path.isNull());
+    }
+
+    void dashTextEscaped()
+    {
+        SvgParser parser;
+        QVERIFY(SvgFixture::load(&parser, dir,
+                                 SvgFixture::document("<path stroke-dasharray='1 &amp; &lt;2&gt; &quot;' "
+                                                      "d='M0 0 L1 1'/>")));
+        const QDomDocument document = parsed(parser.toByte());
+        QCOMPARE(document.documentElement().firstChildElement().attribute("stroke-dasharray"),
+                 QStringLiteral("1 & <2> \""));
+    }
+
     void elementsWithoutText()
     {
         // Type 0 and unknown types add only their separator.

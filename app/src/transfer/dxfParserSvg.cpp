@@ -2,10 +2,12 @@
 #include "transfer/dxfDefinedColor.h"
 #include "transfer/dxfParser.h"
 
+#include <QDebug>
 #include <QDomDocument>
 #include <QHash>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +16,102 @@ namespace {
 QString number(double value)
 {
     return QString::number(value, 'g', 6);
+}
+
+// Qt's own route, for the numbers the quick one below leaves alone.
+void appendExactNumber(QByteArray &out, double value)
+{
+    out += number(value).toLatin1();
+}
+
+// Appends the text QString::number(value, 'g', 6) gives, several times
+// faster, for the numbers drawings are made of: magnitudes from 1e-4 to 1e6
+// (written without exponent) whose rounding at the sixth significant digit is
+// clear of a tie by far more than the rounding error of the scaling. Both
+// zeros are written "0", as Qt writes them; near-ties (Qt rounds exact ties
+// away from zero), exponent forms and non-finite numbers take Qt's route.
+void appendNumber(QByteArray &out, double value)
+{
+    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (value == 0.0) {
+        out += '0';
+        return;
+    }
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e6)) {
+        appendExactNumber(out, value);
+        return;
+    }
+    // exponent: the power of ten of the first significant digit, -4 to 5
+    int exponent = 5;
+    while (exponent > -4 && magnitude < powers[exponent + 4] * 1e-4)
+        --exponent;
+    const int decimals = 5 - exponent;
+    const double scaled = magnitude * powers[decimals];
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (scaled < 1e5 || scaled >= 1e6 || std::fabs(fraction - 0.5) < 1e-6) {
+        appendExactNumber(out, value);
+        return;
+    }
+    const int digits = int(whole) + (fraction > 0.5 ? 1 : 0);
+    if (digits >= 1000000) {
+        appendExactNumber(out, value);
+        return;
+    }
+
+    char text[24];
+    int length = 0;
+    if (value < 0)
+        text[length++] = '-';
+    char significant[6];
+    int rest = digits;
+    for (int i = 5; i >= 0; --i) {
+        significant[i] = char('0' + rest % 10);
+        rest /= 10;
+    }
+    int last = 5; // drop trailing zeros of the fraction
+    const int integerDigits = exponent + 1;
+    while (last >= integerDigits && last >= 0 && significant[last] == '0')
+        --last;
+    if (integerDigits > 0) {
+        for (int i = 0; i < integerDigits; ++i)
+            text[length++] = significant[i];
+        if (last >= integerDigits) {
+            text[length++] = '.';
+            for (int i = integerDigits; i <= last; ++i)
+                text[length++] = significant[i];
+        }
+    } else {
+        text[length++] = '0';
+        text[length++] = '.';
+        for (int i = 0; i < -integerDigits; ++i)
+            text[length++] = '0';
+        for (int i = 0; i <= last; ++i)
+            text[length++] = significant[i];
+    }
+    out.append(text, length);
+}
+
+// Limit of the document text: a QByteArray holds at most 2 GiB.
+constexpr int MaxPathText = 1 << 30;
+
+// One path element as the DOM writes it at indentation 1 (a child of the
+// root element).
+void appendPathElement(QByteArray &out, const QByteArray &stroke, const QVector<QPointF> &points, double maxY)
+{
+    out += " <path fill=\"none\" stroke=\"";
+    out += stroke;
+    out += "\" stroke-width=\"1\" d=\"";
+    bool first = true;
+    for (const QPointF &p : points) {
+        out += first ? 'M' : 'L';
+        first = false;
+        appendNumber(out, p.x());
+        out += ',';
+        appendNumber(out, maxY - p.y());
+    }
+    out += "\"/>\n";
 }
 
 } // namespace
@@ -36,12 +134,15 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
     document.appendChild(document.createComment(QStringLiteral("Generator: VandroDxfToSvg")));
 
     QList<ST_DXF_ENTITIE> entities = denormalise(drawing.entities, QList<ST_DXF_TRANSFORM>(), drawing.blocks);
-    QVector<QList<QPointF>> polylines;
+    // Held as contiguous points: a list keeps every point in a block of its
+    // own, several times the memory for a drawing of millions of points.
+    QVector<QVector<QPointF>> polylines;
     polylines.reserve(entities.size());
     QVector<QString> layers;
     layers.reserve(entities.size());
     for (const ST_DXF_ENTITIE &entity : qAsConst(entities)) {
-        polylines.append(entityToPolyline(entity));
+        const QList<QPointF> points = entityToPolyline(entity);
+        polylines.append(QVector<QPointF>(points.begin(), points.end()));
         layers.append(entity.common.layer);
     }
     entities.clear();
@@ -50,7 +151,7 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
     double minY = minX;
     double maxX = -minX;
     double maxY = -minX;
-    for (const QList<QPointF> &polyline : qAsConst(polylines)) {
+    for (const QVector<QPointF> &polyline : qAsConst(polylines)) {
         for (const QPointF &p : polyline) {
             minX = std::min(minX, p.x());
             minY = std::min(minY, p.y());
@@ -59,8 +160,13 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
         }
     }
 
-    QHash<QString, QString> strokeOfLayer;
-    QString data;
+    // The path elements are written straight into the text, in the form the
+    // DOM gives them, and spliced in where a placeholder element stands:
+    // building and escaping tens of megabytes of path data inside the DOM
+    // takes longer than everything else of the conversion together.
+    QHash<QString, QByteArray> strokeOfLayer;
+    QByteArray pathText;
+    bool tooLarge = false;
     for (int i = 0; i < polylines.size(); ++i) {
         const QString &layer = layers.at(i);
         auto stroke = strokeOfLayer.constFind(layer);
@@ -68,27 +174,19 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
             QColor color = layerColor(drawing.tables.layers.value(layer).colorNumber);
             if (color.name() == QLatin1String("#ffffff"))
                 color = QColor(Qt::black);
-            stroke = strokeOfLayer.insert(layer, color.name());
+            stroke = strokeOfLayer.insert(layer, color.name().toLatin1());
         }
-
-        data.clear();
-        bool first = true;
-        for (const QPointF &p : polylines.at(i)) {
-            data += first ? QLatin1Char('M') : QLatin1Char('L');
-            first = false;
-            data += number(p.x());
-            data += QLatin1Char(',');
-            data += number(maxY - p.y());
+        const QVector<QPointF> &points = polylines.at(i);
+        if (!tooLarge && pathText.size() + qint64(points.size()) * 40 > MaxPathText) {
+            tooLarge = true;
+            qCritical().noquote() << "DXF drawing too large for its SVG text; the rest of its paths are empty.";
         }
-
-        QDomElement path = document.createElement(QStringLiteral("path"));
-        path.setAttribute(QStringLiteral("fill"), QStringLiteral("none"));
-        path.setAttribute(QStringLiteral("stroke"), stroke.value());
-        path.setAttribute(QStringLiteral("stroke-width"), QStringLiteral("1"));
-        path.setAttribute(QStringLiteral("d"), data);
-        root.appendChild(path);
+        appendPathElement(pathText, stroke.value(), tooLarge ? QVector<QPointF>() : points, maxY);
+        polylines[i] = QVector<QPointF>();
     }
     polylines.clear();
+    if (!pathText.isEmpty())
+        root.appendChild(document.createElement(QStringLiteral("path")));
 
     const QString viewBox = QStringLiteral("%1 %2 %3 %4")
                                 .arg(number(minX - 1))
@@ -103,5 +201,17 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
     root.setAttribute(QStringLiteral("width"), QStringLiteral("100%"));
     root.setAttribute(QStringLiteral("height"), QStringLiteral("100%"));
     document.appendChild(root);
-    svg = document.toByteArray(1);
+
+    const QByteArray skeleton = document.toByteArray(1);
+    const QByteArray placeholder(" <path/>\n");
+    const int at = pathText.isEmpty() ? -1 : skeleton.indexOf(placeholder);
+    if (at < 0) {
+        svg = skeleton;
+        return;
+    }
+    svg.clear();
+    svg.reserve(skeleton.size() - placeholder.size() + pathText.size());
+    svg.append(skeleton.constData(), at);
+    svg.append(pathText);
+    svg.append(skeleton.constData() + at + placeholder.size(), skeleton.size() - at - placeholder.size());
 }

@@ -1,5 +1,7 @@
 #include "transfer/svgParser.h"
 
+#include "common/sysParam.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -151,7 +153,7 @@ void SvgParser::parseUse()
     idIndexed = true;
     QList<SvgPath> flat;
     for (const SvgPath &path : qAsConst(paths))
-        flat.append(path.parseUse(this));
+        path.parseUse(this, &flat);
     idIndexed = false;
     idIndex.clear();
     paths = flat;
@@ -168,9 +170,10 @@ void SvgParser::indexIds(const SvgPath &path)
 
 void SvgParser::screeningDisplayPaths()
 {
+    const SysParam *settings = SysParam::getInstance();
     QList<SvgPath> shown;
     for (const SvgPath &path : qAsConst(paths))
-        shown.append(path.getDisplayPaths());
+        path.collectDisplayPaths(&shown, settings->getEffectiveStrokeWid(), settings->getStrokeWidth());
     paths = shown;
 }
 

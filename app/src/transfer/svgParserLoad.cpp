@@ -32,6 +32,72 @@ const Generator generators[] = {
 
 const int generatorWindow = 400;
 
+// Qt's DOM parser, like the tree walk, recurses once per nesting level; a
+// crafted file nested deeply enough would overflow the stack. Drawings of
+// editors nest a few dozen levels.
+const int maxNesting = 2000;
+
+// An upper bound of the element nesting of the text, in one pass over the
+// bytes; comments, CDATA sections, declarations and quoted attribute values
+// are stepped over.
+bool nestingWithin(const QByteArray &svg, int limit)
+{
+    const char *text = svg.constData();
+    const int size = svg.size();
+    int depth = 0;
+    int i = 0;
+    const auto skipPast = [&](const char *end) {
+        const int found = svg.indexOf(end, i);
+        i = found < 0 ? size : found + static_cast<int>(qstrlen(end));
+    };
+    while (i < size) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        const auto startsHere = [&](const char *marker, int length) {
+            return i + length <= size && qstrncmp(text + i, marker, length) == 0;
+        };
+        if (startsHere("<!--", 4)) {
+            skipPast("-->");
+            continue;
+        }
+        if (startsHere("<![CDATA[", 9)) {
+            skipPast("]]>");
+            continue;
+        }
+        const char next = i + 1 < size ? text[i + 1] : '\0';
+        if (next == '!' || next == '?') {
+            skipPast(">");
+            continue;
+        }
+        if (next == '/') {
+            --depth;
+            skipPast(">");
+            continue;
+        }
+        char quote = 0;
+        int j = i + 1;
+        for (; j < size; ++j) {
+            const char c = text[j];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (j >= size || text[j - 1] != '/') {
+            if (++depth > limit)
+                return false;
+        }
+        i = j + 1;
+    }
+    return true;
+}
+
 // The unit of a length text by its two-letter suffix; SVG_UNIT_NONE when it
 // has none of them.
 EN_SVG_UNIT suffixUnit(const QString &text)
@@ -75,10 +141,14 @@ bool SvgParser::loadFile(const QString &filePath)
     }
 
     initMenber();
+    // initMenber keeps the root's style sheet and dash text; a file's own
+    // must not mix with those of anything loaded before.
+    common.classStyles.clear();
+    common.dashArray.clear();
     findGenerator(svg);
 
     QDomDocument document;
-    if (!document.setContent(svg, true)) {
+    if (!nestingWithin(svg, maxNesting) || !document.setContent(svg, true)) {
         qCritical() << QStringLiteral("Cannot parse DOM document.");
         return false;
     }

@@ -1,24 +1,38 @@
 #include "transfer/svgParser.h"
 
-#include <QDomDocument>
+#include "transfer/svgTextWriter.h"
 
 QByteArray SvgParser::toByte()
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("svg"));
+    // The document that SvgPath::getNodeElement would build under a bare svg
+    // root, written directly: building and serialising a DOM of many
+    // thousand paths costs several times more for the same text.
     double boxWidth = bbox.x2 - bbox.x1;
     double boxHeight = bbox.y2 - bbox.y1;
     if (boxWidth <= 0)
         boxWidth = 1;
     if (boxHeight <= 0)
         boxHeight = 1;
-    root.setAttribute(QStringLiteral("viewBox"), QStringLiteral("%1 %2 %3 %4")
-                                                     .arg(bbox.x1)
-                                                     .arg(bbox.y1)
-                                                     .arg(boxWidth)
-                                                     .arg(boxHeight));
-    document.appendChild(root);
-    for (const SvgPath &path : qAsConst(paths))
-        root.appendChild(path.getNodeElement(&document));
-    return document.toByteArray(1);
+
+    QByteArray text;
+    text.reserve(256 + paths.size() * 256);
+    text.append("<svg viewBox=\"");
+    const double box[4] = {bbox.x1, bbox.y1, boxWidth, boxHeight};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            text.append(' ');
+        SvgTextWriter::appendNumber(&text, box[i]);
+    }
+    if (paths.isEmpty()) {
+        text.append("\"/>\n");
+        return text;
+    }
+    text.append("\">\n");
+    for (const SvgPath &path : qAsConst(paths)) {
+        text.append(' ');
+        path.appendNodeText(&text);
+        text.append('\n');
+    }
+    text.append("</svg>\n");
+    return text;
 }

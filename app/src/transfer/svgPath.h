@@ -77,10 +77,15 @@ public:
     // The subtree flattened, with its use elements replaced by copies of
     // what they reference.
     QList<SvgPath> parseUse(SvgParser *parser) const;
+    // As parseUse, appended to out.
+    void parseUse(SvgParser *parser, QList<SvgPath> *out) const;
     // Moves every element by (x, y) in the path's own coordinates; false
     // when the path has no box.
     bool applyViewPos(double x, double y);
     QList<SvgPath> getDisplayPaths() const;
+    // As getDisplayPaths, appended to out; fixedWidth replaces every stroke
+    // width by fixedWidthValue.
+    void collectDisplayPaths(QList<SvgPath> *out, bool fixedWidth, double fixedWidthValue) const;
     bool hasEffectiveStrokeColor() const;
     bool hasEffectiveFillColor() const;
     bool isDisplay() const { return comm.display; }
@@ -126,6 +131,9 @@ public:
     QDomElement getNodeElement(QDomDocument *doc) const;
     // The element texts joined by one blank each.
     QString getPathStr() const;
+    void appendPathText(QByteArray *out) const;
+    // The element that getNodeElement makes, as text on one line.
+    void appendNodeText(QByteArray *out) const;
 
 private:
     void initMenber();
@@ -142,9 +150,8 @@ private:
     // --- Document tree (svgPathTree.cpp) ---
     // expanding: the ids of the use references being expanded around this
     // call, so that a reference cycle is cut.
-    QList<SvgPath> parseUse(SvgParser *parser, QStringList *expanding) const;
+    void parseUse(SvgParser *parser, QStringList *expanding, QList<SvgPath> *out) const;
     const SvgPath *findById(const QString &id) const;
-    void collectDisplayPaths(QList<SvgPath> *out, bool fixedWidth, double fixedWidthValue) const;
 
     // --- Project data ---
 

@@ -2,6 +2,7 @@
 
 #include "transfer/svgTransform.h"
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -143,6 +144,7 @@ public:
 
     // The element as an absolute path-data command.
     QString getEleStr() const;
+    void appendEleText(QByteArray *out) const;
 
 private:
     void initMenber();

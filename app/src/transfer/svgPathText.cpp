@@ -1,5 +1,7 @@
 #include "transfer/svgPath.h"
 
+#include "transfer/svgTextWriter.h"
+
 namespace {
 
 // A fully transparent paint draws nothing; written as a colour it would
@@ -12,6 +14,13 @@ QString paintText(const SvgColor &color)
     return color.toString();
 }
 
+QString numberText(double value)
+{
+    QByteArray text;
+    SvgTextWriter::appendNumber(&text, value);
+    return QString::fromLatin1(text);
+}
+
 } // namespace
 
 QDomElement SvgPath::getNodeElement(QDomDocument *doc) const
@@ -19,7 +28,7 @@ QDomElement SvgPath::getNodeElement(QDomDocument *doc) const
     QDomElement element = doc->createElement(QStringLiteral("path"));
     element.setAttribute(QStringLiteral("fill"), paintText(comm.fill));
     element.setAttribute(QStringLiteral("stroke"), paintText(comm.stroke));
-    element.setAttribute(QStringLiteral("stroke-width"), QString::number(comm.strokeWidth, 'g', 6));
+    element.setAttribute(QStringLiteral("stroke-width"), numberText(comm.strokeWidth));
     element.setAttribute(QStringLiteral("stroke-dasharray"), comm.dashArray);
     element.setAttribute(QStringLiteral("transform"), comm.transform.toString());
     element.setAttribute(QStringLiteral("d"), getPathStr());
@@ -28,16 +37,42 @@ QDomElement SvgPath::getNodeElement(QDomDocument *doc) const
     return element;
 }
 
+void SvgPath::appendNodeText(QByteArray *out) const
+{
+    out->append("<path");
+    SvgTextWriter::appendAttribute(out, "fill", paintText(comm.fill));
+    SvgTextWriter::appendAttribute(out, "stroke", paintText(comm.stroke));
+    out->append(" stroke-width=\"");
+    SvgTextWriter::appendNumber(out, comm.strokeWidth);
+    out->append('"');
+    SvgTextWriter::appendAttribute(out, "stroke-dasharray", comm.dashArray);
+    const SvgTransform &t = comm.transform;
+    out->append(" transform=\"matrix(");
+    const double coefficients[6] = {t.a, t.b, t.c, t.d, t.e, t.f};
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0)
+            out->append(',');
+        SvgTextWriter::appendNumber(out, coefficients[i]);
+    }
+    out->append(")\" d=\"");
+    // Path data holds only letters, digits, signs, points, commas and blanks:
+    // nothing to escape.
+    appendPathText(out);
+    out->append(comm.display ? "\" display=\"true\"/>" : "\" display=\"false\"/>");
+}
+
 QString SvgPath::getPathStr() const
 {
-    QString text;
-    // Most elements write two or three points; reserving avoids regrowing
-    // the text for long paths.
-    text.reserve(elements.size() * 24);
+    QByteArray text;
+    appendPathText(&text);
+    return QString::fromLatin1(text);
+}
+
+void SvgPath::appendPathText(QByteArray *out) const
+{
     for (int i = 0; i < elements.size(); ++i) {
         if (i > 0)
-            text += QLatin1Char(' ');
-        text += elements.at(i).getEleStr();
+            out->append(' ');
+        elements.at(i).appendEleText(out);
     }
-    return text;
 }

@@ -36,13 +36,21 @@ const SvgPath *SvgPath::findById(const QString &id) const
 
 QList<SvgPath> SvgPath::parseUse(SvgParser *parser) const
 {
-    QStringList expanding;
-    return parseUse(parser, &expanding);
+    QList<SvgPath> result;
+    parseUse(parser, &result);
+    return result;
 }
 
-QList<SvgPath> SvgPath::parseUse(SvgParser *parser, QStringList *expanding) const
+void SvgPath::parseUse(SvgParser *parser, QList<SvgPath> *out) const
 {
-    QList<SvgPath> result;
+    QStringList expanding;
+    parseUse(parser, &expanding, out);
+}
+
+// Results are appended to one list all the way down: a list returned per
+// level would copy every path once more at each level.
+void SvgPath::parseUse(SvgParser *parser, QStringList *expanding, QList<SvgPath> *out) const
+{
     // Inside a use expansion every path taken from a definition counts
     // against the parser's cap, so that nested references cannot multiply
     // the work without bound. Passing copies on to the enclosing use costs
@@ -51,32 +59,32 @@ QList<SvgPath> SvgPath::parseUse(SvgParser *parser, QStringList *expanding) cons
 
     if (!children.isEmpty()) {
         for (const SvgPath &child : children)
-            result.append(child.parseUse(parser, expanding));
-        return result;
+            child.parseUse(parser, expanding, out);
+        return;
     }
     if (node.tagName() != QLatin1String("use")) {
         if (!insideUse || parser->takeUseCopy())
-            result.append(*this);
-        return result;
+            out->append(*this);
+        return;
     }
 
     const QString reference = referenceId();
     // A reference to an element that is being expanded around this one would
     // never end.
     if (expanding->contains(reference) || expanding->size() >= SvgParser::MaxUseDepth)
-        return result;
+        return;
     const SvgPath found = parser->getPathById(reference);
     if (found.id().isEmpty())
-        return result;
+        return;
     if (!parser->takeUseCopy())
-        return result;
+        return;
 
     QList<SvgPath> candidates;
     if (!found.isEmpty() && parser->takeUseCopy())
         candidates.append(found);
     expanding->append(reference);
     for (const SvgPath &child : found.children)
-        candidates.append(child.parseUse(parser, expanding));
+        child.parseUse(parser, expanding, &candidates);
     expanding->removeLast();
 
     const auto useNumber = [this](const char *name, double absent) {
@@ -95,9 +103,8 @@ QList<SvgPath> SvgPath::parseUse(SvgParser *parser, QStringList *expanding) cons
         copy.comm.display = comm.display;
         if (useWidth > 0 && useHeight > 0)
             copy.applyViewPos(x, y);
-        result.append(copy);
+        out->append(copy);
     }
-    return result;
 }
 
 bool SvgPath::applyViewPos(double x, double y)
