@@ -78,6 +78,9 @@ private slots:
     void dashedOutline();
     void joinWhileCollecting_data();
     void joinWhileCollecting();
+    void nonFinitePointsNeverMove_data();
+    void nonFinitePointsNeverMove();
+    void drawingWithoutResolution();
     void connectSegments_data();
     void connectSegments();
     void simplify_data();
@@ -211,6 +214,42 @@ void TestSvgGcode::joinWhileCollecting()
     SvgParser::setColorSubpointMap(&map, {QPointF(1 + gap, 0), QPointF(2, 0)}, "#000000",
                                    pixel * pixel);
     QCOMPARE(map.value("#000000"), expected);
+}
+
+void TestSvgGcode::nonFinitePointsNeverMove_data()
+{
+    QTest::addColumn<QList<QPointF>>("line");
+    QTest::addColumn<Lines>("expected");
+    const double nan = qQNaN();
+    const double inf = qInf();
+    QTest::newRow("cut where a point is not a number")
+        << QList<QPointF>{QPointF(0, 0), QPointF(1, 0), QPointF(nan, nan), QPointF(2, 2), QPointF(3, 3)}
+        << Lines{{QPointF(0, 0), QPointF(1, 0)}, {QPointF(2, 2), QPointF(3, 3)}};
+    QTest::newRow("infinite first point")
+        << QList<QPointF>{QPointF(inf, 0), QPointF(1, 1), QPointF(2, 2)}
+        << Lines{{QPointF(1, 1), QPointF(2, 2)}};
+    QTest::newRow("nothing finite") << QList<QPointF>{QPointF(nan, 0), QPointF(inf, -inf)} << Lines();
+}
+
+void TestSvgGcode::nonFinitePointsNeverMove()
+{
+    QFETCH(QList<QPointF>, line);
+    QFETCH(Lines, expected);
+    SvgParser::ColorSubpointMap map;
+    SvgParser::setColorSubpointMap(&map, line, "#000000", 1e-4);
+    QCOMPARE(map.value("#000000"), expected);
+}
+
+void TestSvgGcode::drawingWithoutResolution()
+{
+    // Stored data without a resolution maps every point to no number: the
+    // machine must get no move at all rather than "nan" coordinates.
+    SysParam::getInstance()->setEffectiveFill(true);
+    const auto parser = drawing("<path d=\"M0,0 L10,0 L10,10 Z\" stroke=\"black\" fill=\"black\"/>", 0.0);
+    QVERIFY(parser);
+    Rows rows{{ParamData(Qt::black, 3000, 50, PARAM_USE_ENGRAVE, 1)}};
+    QCOMPARE(parser->toGcode(1, 0, 0, 1, 20, 30, rows.pointers()),
+             (QStringList{"G1F3000\nS127\n", "\n~\n"}));
 }
 
 void TestSvgGcode::connectSegments_data()

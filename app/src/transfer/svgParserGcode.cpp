@@ -106,6 +106,21 @@ void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transfor
 void SvgParser::setColorSubpointMap(ColorSubpointMap *map, QList<QPointF> line, QString key,
                                     double tolerance)
 {
+    // A point without a number (a drawing stored without resolution, a
+    // transform beyond double range) would reach the machine as "nan" or
+    // "inf": the polyline is cut there and only its finite stretches burn.
+    const auto finite = [](const QPointF &p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+    if (!std::all_of(line.cbegin(), line.cend(), finite)) {
+        int from = 0;
+        for (int i = 0; i <= line.size(); ++i) {
+            if (i < line.size() && finite(line.at(i)))
+                continue;
+            if (i > from)
+                setColorSubpointMap(map, line.mid(from, i - from), key, tolerance);
+            from = i + 1;
+        }
+        return;
+    }
     if (line.isEmpty())
         return;
     auto it = map->find(key);
