@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -134,13 +135,24 @@ void runToGcode(benchmark::State &state, const QString &body)
     QList<ParamData *> pointers;
     for (ParamData &row : rows)
         pointers.append(&row);
-    int lines = 0;
+    QStringList gcode;
     for (auto _ : state) {
-        const QStringList gcode = parser.toGcode(1, 0, 0, 1, 0, 0, pointers);
-        lines = gcode.size();
-        benchmark::DoNotOptimize(lines);
+        gcode = parser.toGcode(1, 0, 0, 1, 0, 0, pointers);
+        benchmark::DoNotOptimize(gcode.size());
     }
-    state.counters["gcode_elements"] = lines;
+    // The extent of the moves, to show the drawing has the intended size.
+    double maxX = 0;
+    double maxY = 0;
+    for (const QString &line : qAsConst(gcode)) {
+        const int y = line.indexOf('Y');
+        if (!line.startsWith("G0X") && !line.startsWith("G1X"))
+            continue;
+        maxX = std::max(maxX, line.mid(3, y - 3).toDouble());
+        maxY = std::max(maxY, line.mid(y + 1).trimmed().toDouble());
+    }
+    state.counters["gcode_elements"] = gcode.size();
+    state.counters["max_x_mm"] = maxX;
+    state.counters["max_y_mm"] = maxY;
 }
 
 void BM_ToGcodeFilled(benchmark::State &state)

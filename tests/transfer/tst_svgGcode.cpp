@@ -78,6 +78,9 @@ private slots:
     void dashedOutline();
     void joinWhileCollecting_data();
     void joinWhileCollecting();
+    void nonFinitePointsNeverMove_data();
+    void nonFinitePointsNeverMove();
+    void drawingWithoutResolution();
     void connectSegments_data();
     void connectSegments();
     void simplify_data();
@@ -142,13 +145,16 @@ void TestSvgGcode::rowBlocks()
                ParamData(Qt::black, 500, 10, PARAM_USE_CUT, 3),
                ParamData(Qt::black, 700, 10, PARAM_USE_CUT, -2),
                ParamData(Qt::blue, 800, 100, PARAM_USE_CUT, 1),
-               ParamData(Qt::black, 900, 10, PARAM_USE_CUT, 0)}};
+               ParamData(Qt::black, 900, 10, PARAM_USE_CUT, 0),
+               ParamData(QColor(), 600, 10, PARAM_USE_CUT, 1)}};
     const QStringList gcode = parser->toGcode(1, 0, 0, 1, 20, 30, rows.pointers());
     QStringList expected{"G1F3000\nS127\n"};
     expected << squarePass() << "G1F500\nS25\n" << squarePass() << squarePass() << squarePass();
     // A negative pass count writes its speed and power and no pass; a colour
     // without geometry writes its passes without moves.
     expected << "G1F700\nS25\n" << "G1F800\nS255\n" << "\n~\n";
+    // A row whose colour did not read names no geometry, not black.
+    expected << "G1F600\nS25\n" << "\n~\n";
     QCOMPARE(gcode, expected);
 }
 
@@ -208,6 +214,42 @@ void TestSvgGcode::joinWhileCollecting()
     SvgParser::setColorSubpointMap(&map, {QPointF(1 + gap, 0), QPointF(2, 0)}, "#000000",
                                    pixel * pixel);
     QCOMPARE(map.value("#000000"), expected);
+}
+
+void TestSvgGcode::nonFinitePointsNeverMove_data()
+{
+    QTest::addColumn<QList<QPointF>>("line");
+    QTest::addColumn<Lines>("expected");
+    const double nan = qQNaN();
+    const double inf = qInf();
+    QTest::newRow("cut where a point is not a number")
+        << QList<QPointF>{QPointF(0, 0), QPointF(1, 0), QPointF(nan, nan), QPointF(2, 2), QPointF(3, 3)}
+        << Lines{{QPointF(0, 0), QPointF(1, 0)}, {QPointF(2, 2), QPointF(3, 3)}};
+    QTest::newRow("infinite first point")
+        << QList<QPointF>{QPointF(inf, 0), QPointF(1, 1), QPointF(2, 2)}
+        << Lines{{QPointF(1, 1), QPointF(2, 2)}};
+    QTest::newRow("nothing finite") << QList<QPointF>{QPointF(nan, 0), QPointF(inf, -inf)} << Lines();
+}
+
+void TestSvgGcode::nonFinitePointsNeverMove()
+{
+    QFETCH(QList<QPointF>, line);
+    QFETCH(Lines, expected);
+    SvgParser::ColorSubpointMap map;
+    SvgParser::setColorSubpointMap(&map, line, "#000000", 1e-4);
+    QCOMPARE(map.value("#000000"), expected);
+}
+
+void TestSvgGcode::drawingWithoutResolution()
+{
+    // Stored data without a resolution maps every point to no number: the
+    // machine must get no move at all rather than "nan" coordinates.
+    SysParam::getInstance()->setEffectiveFill(true);
+    const auto parser = drawing("<path d=\"M0,0 L10,0 L10,10 Z\" stroke=\"black\" fill=\"black\"/>", 0.0);
+    QVERIFY(parser);
+    Rows rows{{ParamData(Qt::black, 3000, 50, PARAM_USE_ENGRAVE, 1)}};
+    QCOMPARE(parser->toGcode(1, 0, 0, 1, 20, 30, rows.pointers()),
+             (QStringList{"G1F3000\nS127\n", "\n~\n"}));
 }
 
 void TestSvgGcode::connectSegments_data()

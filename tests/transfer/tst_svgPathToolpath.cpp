@@ -295,6 +295,13 @@ void TestSvgPathToolpath::hatchRows_data()
                  {QPointF(0, 6), QPointF(3, 6)},
                  {QPointF(7, 6), QPointF(10, 6)},
                  {QPointF(0, 8), QPointF(10, 8)}};
+    QTest::newRow("polylines with a point that is not finite take no part")
+        << Lines{square, polygon({QPointF(20, 0), QPointF(30, 10), QPointF(qQNaN(), qQNaN())}),
+                 polygon({QPointF(40, 0), QPointF(50, 10), QPointF(qQNaN(), qQNaN())})}
+        << 3.0
+        << Lines{{QPointF(0, 3), QPointF(10, 3)},
+                 {QPointF(0, 6), QPointF(10, 6)},
+                 {QPointF(0, 9), QPointF(10, 9)}};
     QTest::newRow("short polylines take no part")
         << Lines{{QPointF(0, 0), QPointF(10, 10)}, {QPointF(3, 3)}} << 1.0 << Lines();
     QTest::newRow("zero pitch") << Lines{square} << 0.0 << Lines();

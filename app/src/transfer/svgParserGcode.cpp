@@ -106,6 +106,21 @@ void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transfor
 void SvgParser::setColorSubpointMap(ColorSubpointMap *map, QList<QPointF> line, QString key,
                                     double tolerance)
 {
+    // A point without a number (a drawing stored without resolution, a
+    // transform beyond double range) would reach the machine as "nan" or
+    // "inf": the polyline is cut there and only its finite stretches burn.
+    const auto finite = [](const QPointF &p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+    if (!std::all_of(line.cbegin(), line.cend(), finite)) {
+        int from = 0;
+        for (int i = 0; i <= line.size(); ++i) {
+            if (i < line.size() && finite(line.at(i)))
+                continue;
+            if (i > from)
+                setColorSubpointMap(map, line.mid(from, i - from), key, tolerance);
+            from = i + 1;
+        }
+        return;
+    }
     if (line.isEmpty())
         return;
     auto it = map->find(key);
@@ -239,7 +254,10 @@ void SvgParser::makeGCodeStr(QStringList &out, const ColorSubpointMap &map,
             continue;
         out.append(QStringLiteral("G1F") + QString::number(double(row->speed), 'g', 6)
                    + QStringLiteral("\nS") + powerValue(row->laserPower) + QLatin1Char('\n'));
-        const QStringList colorMoves = moves.value(row->color.name());
+        // An unreadable colour would otherwise read as "#000000" and burn the
+        // black geometry with another row's power.
+        const QStringList colorMoves
+            = row->color.isValid() ? moves.value(row->color.name()) : QStringList();
         for (int pass = 0; pass < row->processTimes; ++pass) {
             out.append(colorMoves);
             out.append(QStringLiteral("\n~\n"));

@@ -124,7 +124,9 @@ void hatch(QList<QList<QPointF>> *out, const QList<QList<QPointF>> &lines, doubl
     QList<QLineF> pending;
     QRectF area(0.0, 0.0, 0.0, 0.0);
     for (const QList<QPointF> &line : lines) {
-        if (line.size() < 3)
+        // A point without a number leaves the outline undefined; its edges
+        // would unbalance the crossings of every shape on the same rows.
+        if (line.size() < 3 || !std::all_of(line.cbegin(), line.cend(), isFinite))
             continue;
         QPolygonF polygon(line.toVector());
         // Filled like SVG fills an open subpath: closed back to its start.
