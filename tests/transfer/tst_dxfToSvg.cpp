@@ -522,6 +522,9 @@ void TstDxfToSvg::unusableSplines_data()
                                                    << QString("DXF spline of degree %1 not drawn")
                                                           .arg(DxfParser::MaxSplineDegree + 1);
     QTest::newRow("knots out of order") << 1 << QList<double>{0, 2, 0, 1, 1} << 3 << "out of bounds";
+    QTest::newRow("infinite domain") << 1 << QList<double>{-qInf(), -qInf(), 0, qInf(), qInf()} << 3
+                                     << "out of bounds";
+    QTest::newRow("infinite domain end") << 1 << QList<double>{0, 0, 0.5, qInf(), qInf()} << 3 << "out of bounds";
 }
 
 void TstDxfToSvg::unusableSplines()
