@@ -120,6 +120,7 @@ private slots:
     void insertDepthLimit_data();
     void insertDepthLimit();
     void expansionCap();
+    void pointCap();
     void referencesToNothingTerminate();
     void truncatedFiles();
     void hugeValues();
@@ -730,6 +731,37 @@ void TstDxfToSvg::expansionCap()
     QCOMPARE(expanded.first().transforms.size(), 10);
     QCOMPARE(log.messages().size(), 1);
     QVERIFY(log.messages().first().contains("5000"));
+}
+
+void TstDxfToSvg::pointCap()
+{
+    // Inserted blocks multiply their points: the drawing stops at the cap.
+    DxfBuilder dxf;
+    dxf.beginSection("BLOCKS").add(0, "BLOCK").add(2, "C")
+        .entity("CIRCLE").add(10, 0.0).add(20, 0.0).add(40, 1.0).add(0, "ENDBLK").endSection();
+    dxf.beginSection("ENTITIES").line(0, 0, 1, 1);
+    for (int i = 0; i < 4; ++i)
+        dxf.entity("INSERT").add(2, "C").add(10, 10.0 * i).add(20, 0.0);
+    dxf.endSection();
+    const ST_DXF_SECTIONS drawing = read(dxf);
+
+    MessageLog log;
+    QByteArray svg;
+    m_parser.toSVG(drawing, svg, 2 + 2 * 73);
+    SvgInfo info = parseSvg(svg);
+    QCOMPARE(info.paths.size(), 5);
+    QCOMPARE(info.paths.at(0).points.size(), 2);
+    QCOMPARE(info.paths.at(2).points.size(), 73);
+    QVERIFY(info.paths.at(3).d.isEmpty());
+    QVERIFY(info.paths.at(4).d.isEmpty());
+    QCOMPARE(info.viewBox, QStringLiteral("-2 -1 14 4"));
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY(log.messages().first().contains("148"));
+
+    info = parseSvg(convert(dxf));
+    QCOMPARE(info.paths.size(), 5);
+    QCOMPARE(info.paths.at(4).points.size(), 73);
+    QCOMPARE(log.messages().size(), 1);
 }
 
 void TstDxfToSvg::referencesToNothingTerminate()

@@ -20,6 +20,9 @@ public:
     static constexpr int MaxInsertDepth = 32;
     // At most this many entities come out of the INSERT expansion.
     static constexpr int MaxExpandedEntities = 2000000;
+    // At most this many points are drawn: a small file whose blocks hold long
+    // outlines and are inserted millions of times would exhaust the memory.
+    static constexpr qint64 MaxDrawingPoints = 50000000;
     // Splines of a higher degree are not evaluated (de Boor costs degree^2).
     static constexpr int MaxSplineDegree = 64;
 
@@ -75,6 +78,8 @@ public:
 
     // SVG document (dxfParserSvg.cpp)
     void toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const;
+    // As above with the cap on drawn points given by the caller.
+    void toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 maxPoints) const;
 
     // Colour of a layer's colour number; numbers outside the palette are mapped
     // into it (a negative number marks a layer that is off).

@@ -129,6 +129,11 @@ QColor DxfParser::layerColor(int colorNumber)
 
 void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
 {
+    toSVG(drawing, svg, MaxDrawingPoints);
+}
+
+void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 maxPoints) const
+{
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("svg"));
     document.appendChild(document.createComment(QStringLiteral("Generator: VandroDxfToSvg")));
@@ -140,10 +145,24 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
     polylines.reserve(entities.size());
     QVector<QString> layers;
     layers.reserve(entities.size());
+    qint64 pointCount = 0;
+    bool tooManyPoints = false;
     for (const ST_DXF_ENTITIE &entity : qAsConst(entities)) {
-        const QList<QPointF> points = entityToPolyline(entity);
-        polylines.append(QVector<QPointF>(points.begin(), points.end()));
         layers.append(entity.common.layer);
+        if (tooManyPoints) {
+            polylines.append(QVector<QPointF>());
+            continue;
+        }
+        const QList<QPointF> points = entityToPolyline(entity);
+        if (pointCount + points.size() > maxPoints) {
+            tooManyPoints = true;
+            qCritical().noquote() << "DXF drawing has more than" << maxPoints
+                                  << "points; the rest of it is not drawn.";
+            polylines.append(QVector<QPointF>());
+            continue;
+        }
+        pointCount += points.size();
+        polylines.append(QVector<QPointF>(points.begin(), points.end()));
     }
     entities.clear();
 
