@@ -121,6 +121,7 @@ private slots:
     void insertDepthLimit();
     void expansionCap();
     void pointCap();
+    void splineWorkCap();
     void referencesToNothingTerminate();
     void truncatedFiles();
     void hugeValues();
@@ -747,7 +748,7 @@ void TstDxfToSvg::pointCap()
 
     MessageLog log;
     QByteArray svg;
-    m_parser.toSVG(drawing, svg, 2 + 2 * 73);
+    m_parser.toSVG(drawing, svg, 2 + 2 * 73, DxfParser::MaxSplineWork);
     SvgInfo info = parseSvg(svg);
     QCOMPARE(info.paths.size(), 5);
     QCOMPARE(info.paths.at(0).points.size(), 2);
@@ -761,6 +762,37 @@ void TstDxfToSvg::pointCap()
     info = parseSvg(convert(dxf));
     QCOMPARE(info.paths.size(), 5);
     QCOMPARE(info.paths.at(4).points.size(), 73);
+    QCOMPARE(log.messages().size(), 1);
+}
+
+void TstDxfToSvg::splineWorkCap()
+{
+    // Every sample of a spline walks all its control points and knots: an
+    // inserted long spline costs far more than its 101 points.
+    DxfBuilder dxf;
+    dxf.beginSection("BLOCKS").add(0, "BLOCK").add(2, "S").entity("SPLINE").add(71, 1);
+    for (int i = 0; i < 3; ++i)
+        dxf.add(10, double(i)).add(20, double(i % 2));
+    dxf.add(0, "ENDBLK").endSection();
+    dxf.beginSection("ENTITIES").line(0, 0, 1, 1);
+    for (int i = 0; i < 4; ++i)
+        dxf.entity("INSERT").add(2, "S").add(10, 10.0 * i).add(20, 0.0);
+    dxf.endSection();
+    const ST_DXF_SECTIONS drawing = read(dxf);
+
+    // Cost of one: 101 samples of 3 control points, no knots, order 2 squared.
+    const qint64 oneSpline = 101 * (3 + 0 + 4);
+    MessageLog log;
+    QByteArray svg;
+    m_parser.toSVG(drawing, svg, DxfParser::MaxDrawingPoints, 2 * oneSpline);
+    const SvgInfo info = parseSvg(svg);
+    QCOMPARE(info.paths.size(), 5);
+    QCOMPARE(info.paths.at(2).points.size(), 101);
+    QVERIFY(info.paths.at(3).d.isEmpty());
+    QVERIFY(info.paths.at(4).d.isEmpty());
+    QCOMPARE(log.messages().size(), 1);
+
+    QCOMPARE(parseSvg(convert(dxf)).paths.at(4).points.size(), 101);
     QCOMPARE(log.messages().size(), 1);
 }
 

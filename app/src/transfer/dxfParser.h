@@ -25,6 +25,10 @@ public:
     static constexpr qint64 MaxDrawingPoints = 50000000;
     // Splines of a higher degree are not evaluated (de Boor costs degree^2).
     static constexpr int MaxSplineDegree = 64;
+    // Bound on the work of evaluating splines (per sample: their control
+    // points, knots and order squared): a long spline in a block inserted
+    // many times would take hours.
+    static constexpr qint64 MaxSplineWork = 1000000000;
 
     DxfParser() = default;
     ~DxfParser() = default;
@@ -78,8 +82,8 @@ public:
 
     // SVG document (dxfParserSvg.cpp)
     void toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const;
-    // As above with the cap on drawn points given by the caller.
-    void toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 maxPoints) const;
+    // As above with the caps on drawn points and spline work given by the caller.
+    void toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 maxPoints, qint64 maxSplineWork) const;
 
     // Colour of a layer's colour number; numbers outside the palette are mapped
     // into it (a negative number marks a layer that is off).

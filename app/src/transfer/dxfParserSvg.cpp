@@ -129,10 +129,11 @@ QColor DxfParser::layerColor(int colorNumber)
 
 void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
 {
-    toSVG(drawing, svg, MaxDrawingPoints);
+    toSVG(drawing, svg, MaxDrawingPoints, MaxSplineWork);
 }
 
-void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 maxPoints) const
+void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 maxPoints,
+                      qint64 maxSplineWork) const
 {
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("svg"));
@@ -146,12 +147,25 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 ma
     QVector<QString> layers;
     layers.reserve(entities.size());
     qint64 pointCount = 0;
+    qint64 splineWork = 0;
     bool tooManyPoints = false;
     for (const ST_DXF_ENTITIE &entity : qAsConst(entities)) {
         layers.append(entity.common.layer);
         if (tooManyPoints) {
             polylines.append(QVector<QPointF>());
             continue;
+        }
+        if (entity.type == DXF_ENTITIE_SPLINE) {
+            const qint64 order = qBound<qint64>(0, qint64(entity.degree) + 1, MaxSplineDegree + 1);
+            // 101 samples, each walking the control points and knots
+            splineWork += 101 * (entity.controlPoints.size() + entity.knots.size() + order * order);
+            if (splineWork > maxSplineWork) {
+                tooManyPoints = true;
+                qCritical().noquote() << "DXF drawing has splines of more than" << maxSplineWork
+                                      << "steps of work; the rest of it is not drawn.";
+                polylines.append(QVector<QPointF>());
+                continue;
+            }
         }
         const QList<QPointF> points = entityToPolyline(entity);
         if (pointCount + points.size() > maxPoints) {
