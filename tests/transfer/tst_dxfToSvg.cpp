@@ -763,6 +763,22 @@ void TstDxfToSvg::pointCap()
     QCOMPARE(info.paths.size(), 5);
     QCOMPARE(info.paths.at(4).points.size(), 73);
     QCOMPARE(log.messages().size(), 1);
+
+    // Outlines whose points all overflow are drawn as nothing, yet walking
+    // their vertices costs as much as drawing them.
+    DxfBuilder overflowing;
+    overflowing.beginSection("BLOCKS").add(0, "BLOCK").add(2, "P").entity("LWPOLYLINE")
+        .add(10, 1.0).add(20, 1.0).add(10, 2.0).add(20, 1.0).add(10, 3.0).add(20, 2.0).add(0, "ENDBLK").endSection();
+    overflowing.beginSection("ENTITIES").line(0, 0, 1, 1);
+    for (int i = 0; i < 3; ++i)
+        overflowing.entity("INSERT").add(2, "P").add(41, 1e308).add(42, 1e308).add(10, 1e308).add(20, 1e308);
+    overflowing.entity("INSERT").add(2, "P").endSection();
+    m_parser.toSVG(read(overflowing), svg, 2 + 2 * 3, DxfParser::MaxSplineWork);
+    info = parseSvg(svg);
+    QCOMPARE(info.paths.size(), 5);
+    QVERIFY(info.paths.at(1).d.isEmpty());
+    QVERIFY(info.paths.at(4).d.isEmpty());
+    QCOMPARE(log.messages().size(), 2);
 }
 
 void TstDxfToSvg::splineWorkCap()

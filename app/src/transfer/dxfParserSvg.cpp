@@ -168,14 +168,16 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 ma
             }
         }
         const QList<QPointF> points = entityToPolyline(entity);
-        if (pointCount + points.size() > maxPoints) {
+        // Vertices whose points overflowed were walked all the same.
+        const qint64 cost = std::max<qint64>(points.size(), entity.vertices.size());
+        if (pointCount + cost > maxPoints) {
             tooManyPoints = true;
             qCritical().noquote() << "DXF drawing has more than" << maxPoints
                                   << "points; the rest of it is not drawn.";
             polylines.append(QVector<QPointF>());
             continue;
         }
-        pointCount += points.size();
+        pointCount += cost;
         polylines.append(QVector<QPointF>(points.begin(), points.end()));
     }
     entities.clear();
