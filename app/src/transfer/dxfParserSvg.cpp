@@ -148,10 +148,10 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 ma
     layers.reserve(entities.size());
     qint64 pointCount = 0;
     qint64 splineWork = 0;
-    bool tooManyPoints = false;
+    bool cutShort = false;
     for (const ST_DXF_ENTITIE &entity : qAsConst(entities)) {
         layers.append(entity.common.layer);
-        if (tooManyPoints) {
+        if (cutShort) {
             polylines.append(QVector<QPointF>());
             continue;
         }
@@ -160,7 +160,7 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 ma
             // 101 samples, each walking the control points and knots
             splineWork += 101 * (entity.controlPoints.size() + entity.knots.size() + order * order);
             if (splineWork > maxSplineWork) {
-                tooManyPoints = true;
+                cutShort = true;
                 qCritical().noquote() << "DXF drawing has splines of more than" << maxSplineWork
                                       << "steps of work; the rest of it is not drawn.";
                 polylines.append(QVector<QPointF>());
@@ -171,7 +171,7 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 ma
         // Vertices whose points overflowed were walked all the same.
         const qint64 cost = std::max<qint64>(points.size(), entity.vertices.size());
         if (pointCount + cost > maxPoints) {
-            tooManyPoints = true;
+            cutShort = true;
             qCritical().noquote() << "DXF drawing has more than" << maxPoints
                                   << "points; the rest of it is not drawn.";
             polylines.append(QVector<QPointF>());
