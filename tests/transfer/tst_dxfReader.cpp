@@ -87,6 +87,7 @@ void TstDxfReader::groupTyping_data()
     QTest::newRow("10 real") << 10 << "1.5" << 0 << 1.5 << 0 << "";
     QTest::newRow("20 real with sign") << 20 << "+2.5E-1" << 0 << 0.25 << 0 << "";
     QTest::newRow("30 infinite") << 30 << "inf" << 0 << qInf() << 0 << "";
+    QTest::newRow("31 infinite in capitals") << 31 << "-INF" << 0 << -qInf() << 0 << "";
     QTest::newRow("59 real") << 59 << "-2e3" << 0 << -2000.0 << 0 << "";
     QTest::newRow("210 real") << 210 << "1" << 0 << 1.0 << 0 << "";
     QTest::newRow("239 real") << 239 << "0.25" << 0 << 0.25 << 0 << "";
@@ -130,6 +131,10 @@ void TstDxfReader::unreadableLines_data()
     QTest::newRow("empty code line") << QStringList{"", "LINE"};
     QTest::newRow("code with a fraction") << QStringList{"1.5", "x"};
     QTest::newRow("real not a number") << QStringList{"10", "abc"};
+    // Spellings of infinity and NaN that QString does not read are no numbers.
+    QTest::newRow("real 'infinity'") << QStringList{"10", "infinity"};
+    QTest::newRow("real '-nan'") << QStringList{"20", "-nan"};
+    QTest::newRow("real 'nan(1)'") << QStringList{"40", "nan(1)"};
     QTest::newRow("integer not finite") << QStringList{"70", "nan"};
     QTest::newRow("integer not a number") << QStringList{"70", "abc"};
     QTest::newRow("bad pair after good ones") << QStringList{"0", "SECTION", "2", "ENTITIES", "10", "1,5"};

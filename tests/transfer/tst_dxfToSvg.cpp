@@ -120,6 +120,8 @@ private slots:
     void insertDepthLimit_data();
     void insertDepthLimit();
     void expansionCap();
+    void pointCap();
+    void splineWorkCap();
     void referencesToNothingTerminate();
     void truncatedFiles();
     void hugeValues();
@@ -522,6 +524,9 @@ void TstDxfToSvg::unusableSplines_data()
                                                    << QString("DXF spline of degree %1 not drawn")
                                                           .arg(DxfParser::MaxSplineDegree + 1);
     QTest::newRow("knots out of order") << 1 << QList<double>{0, 2, 0, 1, 1} << 3 << "out of bounds";
+    QTest::newRow("infinite domain") << 1 << QList<double>{-qInf(), -qInf(), 0, qInf(), qInf()} << 3
+                                     << "out of bounds";
+    QTest::newRow("infinite domain end") << 1 << QList<double>{0, 0, 0.5, qInf(), qInf()} << 3 << "out of bounds";
 }
 
 void TstDxfToSvg::unusableSplines()
@@ -727,6 +732,84 @@ void TstDxfToSvg::expansionCap()
     QCOMPARE(expanded.first().transforms.size(), 10);
     QCOMPARE(log.messages().size(), 1);
     QVERIFY(log.messages().first().contains("5000"));
+}
+
+void TstDxfToSvg::pointCap()
+{
+    // Inserted blocks multiply their points: the drawing stops at the cap.
+    DxfBuilder dxf;
+    dxf.beginSection("BLOCKS").add(0, "BLOCK").add(2, "C")
+        .entity("CIRCLE").add(10, 0.0).add(20, 0.0).add(40, 1.0).add(0, "ENDBLK").endSection();
+    dxf.beginSection("ENTITIES").line(0, 0, 1, 1);
+    for (int i = 0; i < 4; ++i)
+        dxf.entity("INSERT").add(2, "C").add(10, 10.0 * i).add(20, 0.0);
+    dxf.endSection();
+    const ST_DXF_SECTIONS drawing = read(dxf);
+
+    MessageLog log;
+    QByteArray svg;
+    m_parser.toSVG(drawing, svg, 2 + 2 * 73, DxfParser::MaxSplineWork);
+    SvgInfo info = parseSvg(svg);
+    QCOMPARE(info.paths.size(), 5);
+    QCOMPARE(info.paths.at(0).points.size(), 2);
+    QCOMPARE(info.paths.at(2).points.size(), 73);
+    QVERIFY(info.paths.at(3).d.isEmpty());
+    QVERIFY(info.paths.at(4).d.isEmpty());
+    QCOMPARE(info.viewBox, QStringLiteral("-2 -1 14 4"));
+    QCOMPARE(log.messages().size(), 1);
+    QVERIFY(log.messages().first().contains("148"));
+
+    info = parseSvg(convert(dxf));
+    QCOMPARE(info.paths.size(), 5);
+    QCOMPARE(info.paths.at(4).points.size(), 73);
+    QCOMPARE(log.messages().size(), 1);
+
+    // Outlines whose points all overflow are drawn as nothing, yet walking
+    // their vertices costs as much as drawing them.
+    DxfBuilder overflowing;
+    overflowing.beginSection("BLOCKS").add(0, "BLOCK").add(2, "P").entity("LWPOLYLINE")
+        .add(10, 1.0).add(20, 1.0).add(10, 2.0).add(20, 1.0).add(10, 3.0).add(20, 2.0).add(0, "ENDBLK").endSection();
+    overflowing.beginSection("ENTITIES").line(0, 0, 1, 1);
+    for (int i = 0; i < 3; ++i)
+        overflowing.entity("INSERT").add(2, "P").add(41, 1e308).add(42, 1e308).add(10, 1e308).add(20, 1e308);
+    overflowing.entity("INSERT").add(2, "P").endSection();
+    m_parser.toSVG(read(overflowing), svg, 2 + 2 * 3, DxfParser::MaxSplineWork);
+    info = parseSvg(svg);
+    QCOMPARE(info.paths.size(), 5);
+    QVERIFY(info.paths.at(1).d.isEmpty());
+    QVERIFY(info.paths.at(4).d.isEmpty());
+    QCOMPARE(log.messages().size(), 2);
+}
+
+void TstDxfToSvg::splineWorkCap()
+{
+    // Every sample of a spline walks all its control points and knots: an
+    // inserted long spline costs far more than its 101 points.
+    DxfBuilder dxf;
+    dxf.beginSection("BLOCKS").add(0, "BLOCK").add(2, "S").entity("SPLINE").add(71, 1);
+    for (int i = 0; i < 3; ++i)
+        dxf.add(10, double(i)).add(20, double(i % 2));
+    dxf.add(0, "ENDBLK").endSection();
+    dxf.beginSection("ENTITIES").line(0, 0, 1, 1);
+    for (int i = 0; i < 4; ++i)
+        dxf.entity("INSERT").add(2, "S").add(10, 10.0 * i).add(20, 0.0);
+    dxf.endSection();
+    const ST_DXF_SECTIONS drawing = read(dxf);
+
+    // Cost of one: 101 samples of 3 control points, no knots, order 2 squared.
+    const qint64 oneSpline = 101 * (3 + 0 + 4);
+    MessageLog log;
+    QByteArray svg;
+    m_parser.toSVG(drawing, svg, DxfParser::MaxDrawingPoints, 2 * oneSpline);
+    const SvgInfo info = parseSvg(svg);
+    QCOMPARE(info.paths.size(), 5);
+    QCOMPARE(info.paths.at(2).points.size(), 101);
+    QVERIFY(info.paths.at(3).d.isEmpty());
+    QVERIFY(info.paths.at(4).d.isEmpty());
+    QCOMPARE(log.messages().size(), 1);
+
+    QCOMPARE(parseSvg(convert(dxf)).paths.at(4).points.size(), 101);
+    QCOMPARE(log.messages().size(), 1);
 }
 
 void TstDxfToSvg::referencesToNothingTerminate()

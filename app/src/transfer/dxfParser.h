@@ -20,8 +20,15 @@ public:
     static constexpr int MaxInsertDepth = 32;
     // At most this many entities come out of the INSERT expansion.
     static constexpr int MaxExpandedEntities = 2000000;
+    // At most this many points are drawn: a small file whose blocks hold long
+    // outlines and are inserted millions of times would exhaust the memory.
+    static constexpr qint64 MaxDrawingPoints = 50000000;
     // Splines of a higher degree are not evaluated (de Boor costs degree^2).
     static constexpr int MaxSplineDegree = 64;
+    // Bound on the work of evaluating splines (per sample: their control
+    // points, knots and order squared): a long spline in a block inserted
+    // many times would take hours.
+    static constexpr qint64 MaxSplineWork = 1000000000;
 
     DxfParser() = default;
     ~DxfParser() = default;
@@ -75,6 +82,8 @@ public:
 
     // SVG document (dxfParserSvg.cpp)
     void toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const;
+    // As above with the caps on drawn points and spline work given by the caller.
+    void toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 maxPoints, qint64 maxSplineWork) const;
 
     // Colour of a layer's colour number; numbers outside the palette are mapped
     // into it (a negative number marks a layer that is off).

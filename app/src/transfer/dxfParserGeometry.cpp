@@ -193,7 +193,10 @@ bool splineEvaluable(const ST_DXF_ENTITIE &entity)
         qCritical("bad knot vector length");
         return false;
     }
-    if (!entity.knots.isEmpty() && !(entity.knots.at(k - 1) <= entity.knots.at(n))) {
+    // An infinite end of the domain maps the samples onto no parameter at all.
+    if (!entity.knots.isEmpty()
+        && !(std::isfinite(entity.knots.at(k - 1)) && std::isfinite(entity.knots.at(n))
+             && entity.knots.at(k - 1) <= entity.knots.at(n))) {
         qCritical("out of bounds");
         return false;
     }

@@ -67,6 +67,11 @@ bool fastDouble(const QString &text, double *value)
     int length = 0;
     if (!asciiText(text, buffer, &length))
         return false;
+    // from_chars also reads "infinity", "-nan" and "nan(...)", which QString
+    // refuses: every spelling of infinity or NaN is left to QString.
+    const char first = buffer[0] == '-' && length > 1 ? buffer[1] : buffer[0];
+    if (!((first >= '0' && first <= '9') || first == '.'))
+        return false;
     const std::from_chars_result result =
         std::from_chars(buffer, buffer + length, *value, std::chars_format::general);
     return result.ec == std::errc() && result.ptr == buffer + length;

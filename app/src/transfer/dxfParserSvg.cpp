@@ -129,6 +129,12 @@ QColor DxfParser::layerColor(int colorNumber)
 
 void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
 {
+    toSVG(drawing, svg, MaxDrawingPoints, MaxSplineWork);
+}
+
+void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg, qint64 maxPoints,
+                      qint64 maxSplineWork) const
+{
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("svg"));
     document.appendChild(document.createComment(QStringLiteral("Generator: VandroDxfToSvg")));
@@ -140,10 +146,39 @@ void DxfParser::toSVG(const ST_DXF_SECTIONS &drawing, QByteArray &svg) const
     polylines.reserve(entities.size());
     QVector<QString> layers;
     layers.reserve(entities.size());
+    qint64 pointCount = 0;
+    qint64 splineWork = 0;
+    bool cutShort = false;
     for (const ST_DXF_ENTITIE &entity : qAsConst(entities)) {
-        const QList<QPointF> points = entityToPolyline(entity);
-        polylines.append(QVector<QPointF>(points.begin(), points.end()));
         layers.append(entity.common.layer);
+        if (cutShort) {
+            polylines.append(QVector<QPointF>());
+            continue;
+        }
+        if (entity.type == DXF_ENTITIE_SPLINE) {
+            const qint64 order = qBound<qint64>(0, qint64(entity.degree) + 1, MaxSplineDegree + 1);
+            // 101 samples, each walking the control points and knots
+            splineWork += 101 * (entity.controlPoints.size() + entity.knots.size() + order * order);
+            if (splineWork > maxSplineWork) {
+                cutShort = true;
+                qCritical().noquote() << "DXF drawing has splines of more than" << maxSplineWork
+                                      << "steps of work; the rest of it is not drawn.";
+                polylines.append(QVector<QPointF>());
+                continue;
+            }
+        }
+        const QList<QPointF> points = entityToPolyline(entity);
+        // Vertices whose points overflowed were walked all the same.
+        const qint64 cost = std::max<qint64>(points.size(), entity.vertices.size());
+        if (pointCount + cost > maxPoints) {
+            cutShort = true;
+            qCritical().noquote() << "DXF drawing has more than" << maxPoints
+                                  << "points; the rest of it is not drawn.";
+            polylines.append(QVector<QPointF>());
+            continue;
+        }
+        pointCount += cost;
+        polylines.append(QVector<QPointF>(points.begin(), points.end()));
     }
     entities.clear();
 
