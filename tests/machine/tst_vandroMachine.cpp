@@ -191,8 +191,10 @@ void TstVandroMachine::manualMovesGoWithLaserOff()
     QStringList moves;
     QByteArray forcedOff = "S0\n";
     for (int i = 0; i < 8; ++i) {
-        moves << QStringLiteral("G1X%1S12.5F3000").arg(i) << "G1Y5 s100" << "G1X0S.5Y1";
-        forcedOff += QStringLiteral("G1X%1S0F3000\nG1Y5 S0\nG1X0S0Y1\n").arg(i).toLatin1();
+        // G-code allows blanks between a word's letter and its value.
+        moves << QStringLiteral("G1X%1S12.5F3000").arg(i) << "G1Y5 s100" << "G1X0S.5Y1" << "G1X2 S 80 F900"
+              << "G1Y2 s\t+40";
+        forcedOff += QStringLiteral("G1X%1S0F3000\nG1Y5 S0\nG1X0S0Y1\nG1X2 S0 F900\nG1Y2 S0\n").arg(i).toLatin1();
     }
     machine->maintenance(moves);
     QTest::ignoreMessage(QtDebugMsg, "VandroMachine::setParamater");

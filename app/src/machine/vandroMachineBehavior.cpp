@@ -89,10 +89,11 @@ void VandroMachineBehavior::executeMaintenance(QString gcode)
 {
     if (state.getProcessState() == VandroMachineState::Processing)
         return;
-    // Manual moves must never fire the laser: every power value, fractions and
-    // lower-case letters included, becomes S0 (a plain digit match would leave
-    // S12.5 as S0.5).
-    static const QRegularExpression power(QStringLiteral("[Ss][+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)"));
+    // Manual moves must never fire the laser: every power value, fractions,
+    // lower-case letters and blanks after the letter included, becomes S0 (a
+    // plain digit match would leave S12.5 as S0.5 and "S 80" as it is).
+    static const QRegularExpression power(
+        QStringLiteral("[Ss][ \\t]*[+-]?[ \\t]*(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)"));
     gcode.replace(power, QStringLiteral("S0"));
     serialManager->queue_gcode_line(QStringLiteral("S0\n") + gcode);
     jobActive = true;
