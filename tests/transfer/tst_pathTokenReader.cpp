@@ -251,8 +251,9 @@ void TstPathTokenReader::readerMatchesTokenList()
         QFAIL(qPrintable(failure));
 }
 
-// The plain decimals are converted without QString::toDouble; the result must
-// be the same double, sign of zero included, and the same refusals.
+// The plain decimals are converted without QString::toDouble, from a QString
+// and from Latin-1 text; the result must be the same double, sign of zero
+// included, and the same refusals.
 void TstPathTokenReader::numbersMatchToDouble()
 {
     QRandomGenerator random(4242);
@@ -265,7 +266,10 @@ void TstPathTokenReader::numbersMatchToDouble()
     QStringList texts{"0",  "-0", "-0.", "0.e5", "5.", "00012", "1e05", "-", "1E+5", "1e-400",
                       "1e-320", "1e22", "1e23", "9007199254740992", "9007199254740993",
                       "-9007199254740993e-3", "4.35", "0.1e-22", "1e999", "-e5", ".e1", "1e+",
-                      "0e99999", "1234567890123456789", "12345678901234567890"};
+                      "0e99999", "1234567890123456789", "12345678901234567890", " 5", "5 ",
+                      "+5", "1e5 ", "nan", "inf", "-inf", "", "1,5", "0x1A", "\t-2.5\n"};
+    // Characters beyond Latin-1 whose low byte reads as a digit or a dot.
+    texts << QString(QChar(0x0135)) << QStringLiteral("1") + QChar(0x012e) + QStringLiteral("5");
     for (int i = 0; i < 50000; ++i) {
         QString text;
         if (random.bounded(3) == 0)
@@ -289,14 +293,24 @@ void TstPathTokenReader::numbersMatchToDouble()
     for (const QString &text : qAsConst(texts)) {
         bool wantOk = false;
         const double want = referenceNumber(text, &wantOk);
-        bool gotOk = !wantOk;
+        // The Latin-1 form only for texts that have one.
+        bool gotOk = wantOk;
+        double got = want;
         const QByteArray latin1 = text.toLatin1();
-        const double got = NumberText::toDoubleLatin1(latin1.constData(), latin1.size(), &gotOk);
-        if (gotOk != wantOk || bits(got) != bits(want)) {
-            QFAIL(qPrintable(QStringLiteral("'%1' got %2 %3 want %4 %5")
+        if (QString::fromLatin1(latin1) == text) {
+            gotOk = !wantOk;
+            got = NumberText::toDoubleLatin1(latin1.constData(), latin1.size(), &gotOk);
+        }
+        bool stringOk = !wantOk;
+        const double fromString = NumberText::toDouble(text, &stringOk);
+        if (gotOk != wantOk || bits(got) != bits(want) || stringOk != wantOk
+            || bits(fromString) != bits(want)) {
+            QFAIL(qPrintable(QStringLiteral("'%1' Latin-1 %2 %3, QString %4 %5, want %6 %7")
                                  .arg(text)
                                  .arg(gotOk)
                                  .arg(got, 0, 'g', 17)
+                                 .arg(stringOk)
+                                 .arg(fromString, 0, 'g', 17)
                                  .arg(wantOk)
                                  .arg(want, 0, 'g', 17)));
         }

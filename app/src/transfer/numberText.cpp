@@ -108,6 +108,25 @@ double finiteOrZero(double value, bool converted, bool *ok)
 
 double NumberText::toDouble(const QString &text, bool *ok)
 {
+    // Attribute values are mostly short plain decimals; anything else (blanks,
+    // a "+", "nan", non-ASCII) goes to QString::toDouble.
+    char buffer[32];
+    const int length = text.size();
+    if (length <= int(sizeof(buffer))) {
+        const QChar *data = text.constData();
+        bool ascii = true;
+        for (int i = 0; i < length && ascii; ++i) {
+            const ushort c = data[i].unicode();
+            ascii = c < 0x80;
+            buffer[i] = char(c);
+        }
+        double value = 0.0;
+        if (ascii && exactDecimal(buffer, length, &value)) {
+            if (ok)
+                *ok = true;
+            return value;
+        }
+    }
     bool converted = false;
     const double value = text.toDouble(&converted);
     return finiteOrZero(value, converted, ok);
@@ -121,7 +140,9 @@ double NumberText::toDoubleLatin1(const char *text, int length, bool *ok)
             *ok = true;
         return value;
     }
-    return toDouble(QString::fromLatin1(text, length), ok);
+    bool converted = false;
+    value = QString::fromLatin1(text, length).toDouble(&converted);
+    return finiteOrZero(value, converted, ok);
 }
 
 bool NumberText::isNumber(const QString &text)
