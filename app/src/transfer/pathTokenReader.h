@@ -13,7 +13,7 @@
 class PathTokenReader
 {
 public:
-    // The text must outlive the reader.
+    // The text must outlive the reader and stay unchanged while it reads.
     explicit PathTokenReader(const QString &text);
 
     bool atEnd() const { return !hasToken; }
@@ -28,9 +28,11 @@ public:
     bool takeNumber(qreal *value, EN_SVG_UNIT unit, qreal dpi, bool convert);
     // Whether a current token exists and converts; consumes nothing.
     bool nextIsNumber();
-    // An arc flag: the first character of the current token when that is "0"
-    // or "1" (the rest of the token stays as the next token, a leading dot
-    // completed to "0."), otherwise the token read as a number, set when not 0.
+    // An arc flag. Flags are single characters in the SVG grammar and may be
+    // written without separators ("a5 5 0 11 10 10"): a current token that
+    // starts with "0" or "1" gives that character, and the rest of it stays as
+    // the next token (a leading dot completed to "0."). Any other token is
+    // read as a number; the flag is set when it is not 0.
     bool takeFlag(bool *flag);
 
     // How many tokens the text holds, counting no further than limit.
