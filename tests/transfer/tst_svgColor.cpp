@@ -75,6 +75,9 @@ void TstSvgColor::effective_data()
     QTest::newRow("black") << "black" << true;
     QTest::newRow("near black") << "rgb(1,1,1)" << true;
     QTest::newRow("half transparent") << "#80ff0000" << true;
+    QTest::newRow("half transparent white") << "#80ffffff" << false;
+    QTest::newRow("white in rgb()") << "rgb(255,255,255)" << false;
+    QTest::newRow("nearly white") << "#fffffe" << true;
 }
 
 void TstSvgColor::effective()

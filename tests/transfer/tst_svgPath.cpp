@@ -1,6 +1,7 @@
 #include "transfer/svgPath.h"
 
 #include <QDomDocument>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -78,6 +79,7 @@ private slots:
     void shapes_data();
     void shapes();
     void shapeInMillimetres();
+    void shapeNumbersAsArgWrites();
     void attributesAndStroke();
     void failureKeepsNode();
     void points();
@@ -244,6 +246,66 @@ void TstSvgPath::shapeInMillimetres()
                         SVG_UNIT_NONE, 90));
 }
 
+// The text of a shape carries its numbers as QString::arg writes them: six
+// significant digits, halfway cases away from zero, "e+06" exponents.
+void TstSvgPath::shapeNumbersAsArgWrites()
+{
+    QRandomGenerator random(151226);
+    const auto value = [&random]() {
+        switch (random.bounded(4)) {
+        case 0:
+            return random.bounded(-4000000, 4000000) / 4.0;
+        case 1:
+            return (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-9, 12));
+        case 2:
+            return double(random.bounded(-2000, 2000));
+        default:
+            return random.bounded(-20000000, 20000000) / 8.0 * std::pow(10.0, random.bounded(-6, 6));
+        }
+    };
+    const auto attribute = [](double v) { return QString::number(v, 'g', 17); };
+    for (int round = 0; round < 400; ++round) {
+        const double a = value();
+        const double b = value();
+        const double c = value();
+        const double d = std::abs(value()) + 1;
+        QString xml;
+        QString expected;
+        switch (round % 4) {
+        case 0:
+            xml = QString(R"(<line x1="%1" y1="%2" x2="%3" y2="%4"/>)")
+                      .arg(attribute(a), attribute(b), attribute(c), attribute(d));
+            expected = QString("M %1,%2 L %3,%4").arg(a).arg(b).arg(c).arg(d);
+            break;
+        case 1:
+            xml = QString(R"(<rect x="%1" y="%2" width="%3" height="%4"/>)")
+                      .arg(attribute(a), attribute(b), attribute(c), attribute(d));
+            expected = QString("M %1,%2 ").arg(a).arg(b) + QString("H %1 ").arg(a + c)
+                + QString("V %1 ").arg(b + d) + QString("H %1 ").arg(a) + "z";
+            break;
+        case 2:
+            xml = QString(R"(<ellipse cx="%1" cy="%2" rx="%3" ry="%4"/>)")
+                      .arg(attribute(a), attribute(b), attribute(c), attribute(d));
+            expected = QString("M %1,%2 ").arg(a - c).arg(b);
+            for (const QPointF &end : {QPointF(a, b + d), QPointF(a + c, b), QPointF(a, b - d),
+                                       QPointF(a - c, b)}) {
+                expected += QString("A %1,%2 0 0 0 %3,%4 ").arg(c).arg(d).arg(end.x()).arg(end.y());
+            }
+            expected += "z";
+            break;
+        default:
+            xml = QString(R"(<polyline points="%1,%2 %3 %4"/>)")
+                      .arg(attribute(a), attribute(b), attribute(c), attribute(d));
+            expected = "M " + QString("%1,%2 ").arg(a).arg(b) + QString("%1,%2 ").arg(c).arg(d);
+            break;
+        }
+        QDomDocument doc;
+        SvgPath path;
+        QVERIFY(path.setNode(parseElement(&doc, xml), record(), SVG_UNIT_NONE, 90));
+        QCOMPARE(describe(path.getElements()), elementsOf(expected, SVG_UNIT_NONE, 90));
+    }
+}
+
 void TstSvgPath::attributesAndStroke()
 {
     QDomDocument doc;
@@ -310,6 +372,10 @@ void TstSvgPath::points()
     // Pairs read before the failing one stay.
     QTest::ignoreMessage(QtDebugMsg, "X value is invalid.");
     QVERIFY(!SvgPath::getPoints("1,2 x,3", &points, SVG_UNIT_NONE, 96));
+    QCOMPARE(points, (QList<QPointF>{{1, 2}}));
+
+    // Runs of separators count once; other white space is trimmed off a piece.
+    QVERIFY(SvgPath::getPoints(" 1\r,,2\t\t", &points, SVG_UNIT_NONE, 96));
     QCOMPARE(points, (QList<QPointF>{{1, 2}}));
 
     QTest::ignoreMessage(QtDebugMsg, "Point Length is 0.");

@@ -108,7 +108,9 @@ bool SvgColor::isEffectiveColor() const
 {
     if (color.alpha() == 0)
         return false;
-    if (color.name() == QLatin1String("#ffffff"))
+    // White whatever its alpha, as its "#rrggbb" name would tell, without
+    // building the name for every path of a drawing.
+    if ((color.rgb() & 0x00ffffff) == 0x00ffffff)
         return false;
     return color.isValid();
 }

@@ -4,9 +4,9 @@
 
 #include <QDebug>
 #include <QRectF>
-#include <QRegExp>
 
 #include <algorithm>
+#include <initializer_list>
 
 SvgPath::SvgPath()
 {
@@ -81,25 +81,35 @@ double optionalNumber(const QDomElement &element, const QString &name, const cha
     return value;
 }
 
-QString pointText(const char *format, double x, double y)
+// Appends format with "%1" to "%9" replaced by the values as QString::arg
+// writes a double (six significant digits). Chained arg calls would search the
+// whole text again for every value, which shows in drawings of many shapes.
+void appendText(QString *text, const char *format, std::initializer_list<double> values)
 {
-    return QString::fromLatin1(format).arg(x).arg(y);
+    const char *run = format;
+    const char *p = format;
+    for (; *p; ++p) {
+        if (p[0] != '%' || p[1] < '1' || p[1] > '9')
+            continue;
+        text->append(QLatin1String(run, int(p - run)));
+        text->append(QString::number(values.begin()[p[1] - '1'], 'g', 6));
+        ++p;
+        run = p + 1;
+    }
+    text->append(QLatin1String(run, int(p - run)));
 }
 
 QString circleText(double cx, double cy, double rx, double ry)
 {
-    QString text = pointText("M %1,%2 ", cx - rx, cy);
+    QString text;
+    text.reserve(160);
+    appendText(&text, "M %1,%2 ", {cx - rx, cy});
     const QPointF ends[] = {QPointF(cx, cy + ry), QPointF(cx + rx, cy), QPointF(cx, cy - ry),
                             QPointF(cx - rx, cy)};
-    for (const QPointF &end : ends) {
-        text += QStringLiteral("A %1,%2 0 0 0 %3,%4 ").arg(rx).arg(ry).arg(end.x()).arg(end.y());
-    }
-    return text + QStringLiteral("z");
-}
-
-QString quadText(double cx, double cy, double x, double y)
-{
-    return QStringLiteral("Q %1,%2 %3,%4 ").arg(cx).arg(cy).arg(x).arg(y);
+    for (const QPointF &end : ends)
+        appendText(&text, "A %1,%2 0 0 0 %3,%4 ", {rx, ry, end.x(), end.y()});
+    text += QLatin1Char('z');
+    return text;
 }
 
 } // namespace
@@ -181,7 +191,7 @@ bool SvgPath::setNode(const QDomElement &element, ST_SVG_ELE_COM attributes, EN_
         const double y1 = optionalNumber(element, QStringLiteral("y1"), "line y1 is invalid.");
         const double x2 = optionalNumber(element, QStringLiteral("x2"), "line x2 is invalid.");
         const double y2 = optionalNumber(element, QStringLiteral("y2"), "line y2 is invalid.");
-        text = QStringLiteral("M %1,%2 L %3,%4").arg(x1).arg(y1).arg(x2).arg(y2);
+        appendText(&text, "M %1,%2 L %3,%4", {x1, y1, x2, y2});
         loadFailure = "Fail to load path line.";
     } else if (tag == QLatin1String("polyline") || tag == QLatin1String("polygon")) {
         const bool polygon = tag == QLatin1String("polygon");
@@ -201,9 +211,10 @@ bool SvgPath::setNode(const QDomElement &element, ST_SVG_ELE_COM attributes, EN_
                 qDebug() << "Fail to get point polyline.";
             return false;
         }
-        text = QStringLiteral("M ");
+        text.reserve(2 + 16 * points.size());
+        text += QLatin1String("M ");
         for (const QPointF &p : points)
-            text += pointText("%1,%2 ", p.x(), p.y());
+            appendText(&text, "%1,%2 ", {p.x(), p.y()});
         if (polygon)
             text += QStringLiteral("z");
         loadFailure = polygon ? "Fail to load path polygon." : "Fail to load path polyline.";
@@ -236,10 +247,10 @@ QString SvgPath::rectText(const QDomElement &element, double x, double y, double
 
     const double right = x + width;
     const double bottom = y + height;
+    QString text;
     if (!rounded) {
-        return pointText("M %1,%2 ", x, y) + QStringLiteral("H %1 ").arg(right)
-            + QStringLiteral("V %1 ").arg(bottom) + QStringLiteral("H %1 ").arg(x)
-            + QStringLiteral("z");
+        appendText(&text, "M %1,%2 H %3 V %4 H %5 z", {x, y, right, bottom, x});
+        return text;
     }
     if (!hasRx)
         rx = ry;
@@ -248,17 +259,31 @@ QString SvgPath::rectText(const QDomElement &element, double x, double y, double
     rx = std::min(rx, std::max(0.0, width / 2));
     ry = std::min(ry, std::max(0.0, height / 2));
 
-    return pointText("M %1,%2 ", x + rx, y) + pointText("L %1,%2 ", right - rx, y)
-        + quadText(right, y, right, y + ry) + pointText("L %1,%2 ", right, bottom - ry)
-        + quadText(right, bottom, right - rx, bottom) + pointText("L %1,%2 ", x + rx, bottom)
-        + quadText(x, bottom, x, bottom - ry) + pointText("L %1,%2 ", x, y + ry)
-        + quadText(x, y, x + rx, y) + QStringLiteral("z");
+    text.reserve(160);
+    appendText(&text, "M %1,%2 L %3,%4 ", {x + rx, y, right - rx, y});
+    appendText(&text, "Q %1,%2 %3,%4 L %5,%6 ", {right, y, right, y + ry, right, bottom - ry});
+    appendText(&text, "Q %1,%2 %3,%4 L %5,%6 ", {right, bottom, right - rx, bottom, x + rx, bottom});
+    appendText(&text, "Q %1,%2 %3,%4 L %5,%6 ", {x, bottom, x, bottom - ry, x, y + ry});
+    appendText(&text, "Q %1,%2 %3,%4 z", {x, y, x + rx, y});
+    return text;
 }
 
 bool SvgPath::getPoints(const QString &text, QList<QPointF> *points, EN_SVG_UNIT unit, qreal dpi)
 {
     points->clear();
-    const QStringList pieces = text.split(QRegExp(QStringLiteral("[ ,\n\t]")), Qt::SkipEmptyParts);
+    // Blanks, commas, line feeds and tabs separate; other white space stays
+    // in a piece for trimmed() below.
+    QStringList pieces;
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        const QChar c = i < text.size() ? text.at(i) : QLatin1Char(' ');
+        if (c != QLatin1Char(' ') && c != QLatin1Char(',') && c != QLatin1Char('\n')
+            && c != QLatin1Char('\t'))
+            continue;
+        if (i > start)
+            pieces.append(text.mid(start, i - start));
+        start = i + 1;
+    }
     if (pieces.size() % 2 != 0) {
         qDebug() << "XY count is weird.";
         return false;

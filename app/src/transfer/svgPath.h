@@ -143,10 +143,6 @@ private:
     static QString rectText(const QDomElement &element, double x, double y, double width,
                             double height);
 
-    // --- Path data ---
-    static bool pathNextIsNumber(const QStringList &tokens);
-    static bool pathGetNextFlag(QStringList *tokens, bool *flag);
-
     // --- Document tree (svgPathTree.cpp) ---
     // expanding: the ids of the use references being expanded around this
     // call, so that a reference cycle is cut.

@@ -1,9 +1,9 @@
 #include "transfer/svgPath.h"
 
 #include "transfer/numberText.h"
+#include "transfer/pathTokenReader.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -22,19 +22,8 @@ bool isFinitePoint(const QPointF &p)
 void SvgPath::pathSplit(QStringList *tokens, const QString &text)
 {
     tokens->clear();
-    static const QRegularExpression token(
-        QStringLiteral("([A-Za-z]|-?[0-9]*\\.?[0-9]*(?:[eE][-+]?[0-9]+)?)"));
-    QRegularExpressionMatchIterator it = token.globalMatch(text);
-    while (it.hasNext()) {
-        QString piece = it.next().captured(1);
-        if (piece.isEmpty())
-            continue;
-        if (piece.startsWith(QLatin1String("-.")))
-            piece.replace(0, 2, QStringLiteral("-0."));
-        if (piece.startsWith(QLatin1Char('.')))
-            piece.prepend(QLatin1Char('0'));
-        tokens->append(piece);
-    }
+    for (PathTokenReader reader(text); !reader.atEnd(); reader.skip())
+        tokens->append(reader.token());
 }
 
 bool SvgPath::pathGetNextCmd(QStringList *tokens, EN_SVG_PATH_ELE *type,
@@ -98,40 +87,6 @@ bool SvgPath::pathGetNextNum(QStringList *tokens, qreal *value, EN_SVG_UNIT unit
     return ok;
 }
 
-bool SvgPath::pathNextIsNumber(const QStringList &tokens)
-{
-    return !tokens.isEmpty() && NumberText::isNumber(tokens.first());
-}
-
-// Arc flags are single characters in the SVG grammar and may be written
-// without separators ("a5 5 0 11 10 10"): the flag takes the first character
-// of the token and the rest stays in the list as the next token.
-bool SvgPath::pathGetNextFlag(QStringList *tokens, bool *flag)
-{
-    if (tokens->isEmpty()) {
-        qDebug();
-        return false;
-    }
-    QString &first = (*tokens)[0];
-    if (first.startsWith(QLatin1Char('0')) || first.startsWith(QLatin1Char('1'))) {
-        *flag = first.at(0) == QLatin1Char('1');
-        QString rest = first.mid(1);
-        if (rest.isEmpty()) {
-            tokens->removeFirst();
-        } else {
-            if (rest.startsWith(QLatin1Char('.')))
-                rest.prepend(QLatin1Char('0'));
-            first = rest;
-        }
-        return true;
-    }
-    qreal value = 0.0;
-    if (!pathGetNextNum(tokens, &value, SVG_UNIT_NONE, 0.0, false))
-        return false;
-    *flag = value != 0.0;
-    return true;
-}
-
 bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
 {
     if (text.isEmpty()) {
@@ -140,9 +95,7 @@ bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
     }
 
     elements.clear();
-    QStringList tokens;
-    pathSplit(&tokens, text);
-    if (tokens.size() < 3) {
+    if (PathTokenReader::countTokens(text, 3) < 3) {
         qDebug() << "Path string is short.";
         return false;
     }
@@ -152,8 +105,11 @@ bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
     int subpathStartIndex = 0;
     EN_SVG_PATH_ELE prevElement = SVG_PATH_ELE_NONE;
 
+    // Reads the tokens in place; it does what pathSplit, pathGetNextCmd and
+    // pathGetNextNum would do on the token list, converting each number once.
+    PathTokenReader tokens(text);
     const auto number = [&tokens, unit, dpi](qreal *value) {
-        return pathGetNextNum(&tokens, value, unit, dpi, true);
+        return tokens.takeNumber(value, unit, dpi, true);
     };
     const auto pointFrom = [&number](QPointF *p) {
         qreal x = 0.0;
@@ -176,10 +132,10 @@ bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
         prevElement = element.getPathEle();
     };
 
-    while (!tokens.isEmpty()) {
+    while (!tokens.atEnd()) {
         EN_SVG_PATH_ELE type = SVG_PATH_ELE_NONE;
         EN_SVG_PATH_VALUE valueType = SVG_PATH_VALUE_ABSOLUTE;
-        if (!pathGetNextCmd(&tokens, &type, &valueType)) {
+        if (!tokens.takeCommand(&type, &valueType)) {
             qDebug() << "Cannot get next path.";
             return false;
         }
@@ -206,7 +162,7 @@ bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
             append(scratch);
             currentPoint = p;
             subpathStartIndex = elements.size() - 1;
-            while (pathNextIsNumber(tokens)) {
+            while (tokens.nextIsNumber()) {
                 if (!pointFrom(&p)) {
                     if (!relative)
                         qDebug() << "Cannot get next path element M value A next.";
@@ -225,7 +181,7 @@ bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
             break;
         }
         case SVG_PATH_ELE_L:
-            while (pathNextIsNumber(tokens)) {
+            while (tokens.nextIsNumber()) {
                 QPointF p;
                 if (!pointFrom(&p)) {
                     qDebug();
@@ -242,7 +198,7 @@ bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
             break;
         case SVG_PATH_ELE_H:
         case SVG_PATH_ELE_V:
-            while (pathNextIsNumber(tokens)) {
+            while (tokens.nextIsNumber()) {
                 qreal value = 0.0;
                 if (!number(&value)) {
                     qDebug();
@@ -262,7 +218,7 @@ bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
             break;
         case SVG_PATH_ELE_Q:
         case SVG_PATH_ELE_T:
-            while (pathNextIsNumber(tokens)) {
+            while (tokens.nextIsNumber()) {
                 QPointF control;
                 QPointF end;
                 if (type == SVG_PATH_ELE_Q) {
@@ -293,7 +249,7 @@ bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
             break;
         case SVG_PATH_ELE_C:
         case SVG_PATH_ELE_S:
-            while (pathNextIsNumber(tokens)) {
+            while (tokens.nextIsNumber()) {
                 QPointF control1;
                 QPointF control2;
                 QPointF end;
@@ -326,7 +282,7 @@ bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
             }
             break;
         case SVG_PATH_ELE_A:
-            while (pathNextIsNumber(tokens)) {
+            while (tokens.nextIsNumber()) {
                 qreal rx = 0.0;
                 qreal ry = 0.0;
                 qreal rotation = 0.0;
@@ -334,8 +290,8 @@ bool SvgPath::loadPath(const QString &text, EN_SVG_UNIT unit, qreal dpi)
                 bool sweep = false;
                 QPointF end;
                 if (!number(&rx) || !number(&ry)
-                    || !pathGetNextNum(&tokens, &rotation, unit, dpi, false)
-                    || !pathGetNextFlag(&tokens, &largeArc) || !pathGetNextFlag(&tokens, &sweep)
+                    || !tokens.takeNumber(&rotation, unit, dpi, false)
+                    || !tokens.takeFlag(&largeArc) || !tokens.takeFlag(&sweep)
                     || !pointFrom(&end)) {
                     qDebug();
                     return false;
