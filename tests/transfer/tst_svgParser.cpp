@@ -476,26 +476,43 @@ private slots:
 
     void nesting_data()
     {
-        QTest::addColumn<int>("levels");
+        QTest::addColumn<QString>("prolog");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
         QTest::addColumn<bool>("loads");
-        QTest::newRow("200 levels") << 200 << true;
-        QTest::newRow("100000 levels") << 100000 << false;
+        QTest::addColumn<int>("paths");
+
+        const QString level = QStringLiteral("<g id='a>b'>");
+        const QString end = QStringLiteral("</g>");
+        QTest::newRow("200 levels") << QString() << level.repeated(200) << end.repeated(200) << true << 2;
+        QTest::newRow("100000 levels") << QString() << level.repeated(100000) << end.repeated(100000)
+                                       << false << 0;
+        QTest::newRow("end tags inside a processing instruction")
+            << QString() << "<?x " + end.repeated(100000) + "?>" + level.repeated(100000)
+            << end.repeated(100000) << false << 0;
+        QTest::newRow("levels opened by entity references")
+            << "<!DOCTYPE svg [<!ENTITY a '" + QStringLiteral("<g>").repeated(1300) + "'>]>"
+            << QStringLiteral("&a;").repeated(100) << end.repeated(130000) << false << 0;
+        QTest::newRow("shape from an entity")
+            << "<!DOCTYPE svg [<!ENTITY p \"<path d='M0 0 L2 2'/>\">]>"
+            << "&amp;&#60;&p;" + level.repeated(200) << end.repeated(200) << true << 3;
     }
 
     void nesting()
     {
-        QFETCH(int, levels);
+        QFETCH(QString, prolog);
+        QFETCH(QString, open);
+        QFETCH(QString, close);
         QFETCH(bool, loads);
+        QFETCH(int, paths);
         // Comments, CDATA and quoted '>' or '/>' do not count as levels.
         const QString body = QStringLiteral("<!-- <g> <g> --><style><![CDATA[ <g> ]]></style>")
-            + QStringLiteral("<g id='a>b'>").repeated(levels) + QStringLiteral("<path d='M0 0 L1 1'/>")
-            + QStringLiteral("</g>").repeated(levels) + QStringLiteral("<g class='/>'/>");
+            + open + QStringLiteral("<path d='M0 0 L1 1'/>") + close + QStringLiteral("<g class='/>'/>");
         if (!loads)
             QTest::ignoreMessage(QtCriticalMsg, "\"Cannot parse DOM document.\"");
         SvgParser parser;
-        QCOMPARE(SvgFixture::load(&parser, dir, SvgFixture::document(body)), loads);
-        if (loads)
-            QCOMPARE(parser.getPaths().size(), 2);
+        QCOMPARE(SvgFixture::load(&parser, dir, SvgFixture::document(body, QString(), prolog)), loads);
+        QCOMPARE(parser.getPaths().size(), paths);
     }
 
     void missingFileKeepsState()
