@@ -456,6 +456,12 @@ private slots:
         QTest::newRow("shapes without geometry")
             << "a.svg" << SvgFixture::document("<G/><use xlink:href=\"#x\"/>") << QStringList()
             << "There is not path.";
+        QTest::newRow("scale beyond the number range")
+            << "a.svg" << SvgFixture::document(line, "width='1e308' height='1e308' viewBox='0 0 1e-308 1e-308'")
+            << QStringList() << "Failed to calcurate bounding box.";
+        QTest::newRow("coordinates beyond the number range")
+            << "a.svg" << SvgFixture::document("<path transform='scale(1e200)' d='M1e200 0 L1 1'/>")
+            << QStringList() << "Failed to calcurate bounding box.";
         QTest::newRow("unreadable DXF") << "a.dxf" << QByteArray("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1..5\n0\nENDSEC\n") << QStringList()
                                         << "Cannot parse DXF file.";
     }

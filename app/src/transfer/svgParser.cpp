@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cmath>
 
 SvgParser::SvgParser()
 {
@@ -196,6 +197,11 @@ bool SvgParser::calcBBox()
             continue;
         ST_SVG_BBOX box;
         if (!path.getBBox(&box))
+            return false;
+        // Numbers beyond the double range give an infinite or undefined box;
+        // its coordinates would reach the canvas and the G-code as "nan".
+        if (!std::isfinite(box.x1) || !std::isfinite(box.y1) || !std::isfinite(box.x2)
+            || !std::isfinite(box.y2))
             return false;
         if (box.x2 < box.x1)
             std::swap(box.x1, box.x2);
