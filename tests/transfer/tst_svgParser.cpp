@@ -499,6 +499,8 @@ private slots:
         QTest::newRow("levels opened by entity references")
             << "<!DOCTYPE svg [<!ENTITY a '" + QStringLiteral("<g>").repeated(1300) + "'>]>"
             << QStringLiteral("&a;").repeated(100) << end.repeated(130000) << false << 0;
+        QTest::newRow("undeclared entity in a text")
+            << QString() << "<text>&nbsp;</text>" + level.repeated(200) << end.repeated(200) << true << 2;
         QTest::newRow("shape from an entity")
             << "<!DOCTYPE svg [<!ENTITY p \"<path d='M0 0 L2 2'/>\">]>"
             << "&amp;&#60;&p;" + level.repeated(200) << end.repeated(200) << true << 3;

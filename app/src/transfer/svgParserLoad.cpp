@@ -38,14 +38,24 @@ const int generatorWindow = 400;
 // editors nest a few dozen levels.
 const int maxNesting = 2000;
 
+// The DOM parser skips a reference to an entity that the document does not
+// declare; the stream reader must go on past it as well.
+class SkippedEntityResolver : public QXmlStreamEntityResolver
+{
+public:
+    QString resolveUndeclaredEntity(const QString &) override { return QStringLiteral(" "); }
+};
+
 // The element nesting as the XML stream reader sees it, entity text
 // included; false when it exceeds limit or the text is no well-formed XML.
 // The stream reader keeps its own stack of open elements, so any depth is
 // safe to measure.
 bool exactNestingWithin(const QByteArray &svg, int limit)
 {
+    SkippedEntityResolver resolver;
     QXmlStreamReader reader(svg);
     reader.setNamespaceProcessing(false);
+    reader.setEntityResolver(&resolver);
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
