@@ -310,6 +310,23 @@ private slots:
         QVERIFY(parser.getPaths().size() <= SvgParser::MaxUseCopies);
     }
 
+    void referenceChainThroughDeepGroupsIsCut()
+    {
+        // Each definition nests within the parser's limit, but every
+        // reference walks the next one's levels on top of the last.
+        QString body = QStringLiteral("<defs>");
+        for (int k = 0; k < 70; ++k)
+            body += QStringLiteral("<g id='d%1'>").arg(k) + QStringLiteral("<g>").repeated(1500)
+                + QStringLiteral("<use href='#d%1'/>").arg(k + 1) + QStringLiteral("</g>").repeated(1501);
+        body += QStringLiteral("<path id='d70' d='M0 0 L1 1'/></defs><use href='#d0'/>") + line;
+
+        SvgParser parser;
+        QTest::ignoreMessage(QtWarningMsg, "\"Use references nest too deeply, the rest is dropped.\"");
+        QVERIFY(SvgFixture::load(&parser, dir, SvgFixture::document(body)));
+        QCOMPARE(parser.getPaths().size(), 1);
+        QCOMPARE(parser.getBBox(), QRectF(0, 0, 10, 10));
+    }
+
     void display_data()
     {
         QTest::addColumn<QString>("body");

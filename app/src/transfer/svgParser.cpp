@@ -141,9 +141,28 @@ bool SvgParser::takeUseCopy()
     return true;
 }
 
+bool SvgParser::enterUseLevel()
+{
+    if (useLevels >= MaxUseLevels) {
+        if (!useLevelsExceeded)
+            qWarning() << QStringLiteral("Use references nest too deeply, the rest is dropped.");
+        useLevelsExceeded = true;
+        return false;
+    }
+    ++useLevels;
+    return true;
+}
+
+void SvgParser::leaveUseLevel()
+{
+    --useLevels;
+}
+
 void SvgParser::parseUse()
 {
     useCopies = 0;
+    useLevels = 0;
+    useLevelsExceeded = false;
     // Look-ups search the tree as the walk built it, so the result is
     // collected apart and replaces the paths only at the end. The index
     // keeps a drawing with many references from searching the whole tree
