@@ -310,6 +310,24 @@ private slots:
         QVERIFY(parser.getPaths().size() <= SvgParser::MaxUseCopies);
     }
 
+    void largeUseCopiesAreCapped()
+    {
+        // Few references, but each copies a long path: the copies' elements
+        // count, not only the copies.
+        const QString body = QStringLiteral("<defs><path id='p' d='M0 0")
+            + QStringLiteral(" L1 1").repeated(999) + QStringLiteral("'/></defs>")
+            + QStringLiteral("<use href='#p'/>").repeated(1500);
+
+        SvgParser parser;
+        QTest::ignoreMessage(QtWarningMsg, "\"Too many use copies, the rest is dropped.\"");
+        QVERIFY(SvgFixture::load(&parser, dir, SvgFixture::document(body)));
+        int elements = 0;
+        for (const SvgPath &path : parser.getPaths())
+            elements += path.getElements().size();
+        QVERIFY(elements > 0);
+        QVERIFY(elements <= SvgParser::MaxUseElements);
+    }
+
     void referenceChainThroughDeepGroupsIsCut()
     {
         // Each definition nests within the parser's limit, but every

@@ -129,15 +129,16 @@ SvgPath SvgParser::getPathById(QString id)
     return SvgPath();
 }
 
-bool SvgParser::takeUseCopy()
+bool SvgParser::takeUseCopy(int elementCount)
 {
-    if (useCopies >= MaxUseCopies) {
-        if (useCopies == MaxUseCopies)
+    if (useCopies >= MaxUseCopies || elementCount > MaxUseElements - useElements) {
+        if (useCopies <= MaxUseCopies)
             qWarning() << QStringLiteral("Too many use copies, the rest is dropped.");
         useCopies = MaxUseCopies + 1;
         return false;
     }
     ++useCopies;
+    useElements += elementCount;
     return true;
 }
 
@@ -161,6 +162,7 @@ void SvgParser::leaveUseLevel()
 void SvgParser::parseUse()
 {
     useCopies = 0;
+    useElements = 0;
     useLevels = 0;
     useLevelsExceeded = false;
     // Look-ups search the tree as the walk built it, so the result is

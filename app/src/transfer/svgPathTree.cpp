@@ -87,7 +87,7 @@ void SvgPath::parseUse(SvgParser *parser, QStringList *expanding, QList<SvgPath>
         return;
     }
     if (node.tagName() != QLatin1String("use")) {
-        if (!insideUse || parser->takeUseCopy())
+        if (!insideUse || parser->takeUseCopy(elements.size()))
             out->append(*this);
         return;
     }
@@ -104,7 +104,7 @@ void SvgPath::parseUse(SvgParser *parser, QStringList *expanding, QList<SvgPath>
         return;
 
     QList<SvgPath> candidates;
-    if (!found.isEmpty() && parser->takeUseCopy())
+    if (!found.isEmpty() && parser->takeUseCopy(found.elements.size()))
         candidates.append(found);
     expanding->append(reference);
     for (const SvgPath &child : found.children)
