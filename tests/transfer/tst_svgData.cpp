@@ -144,6 +144,12 @@ private slots:
                    pointElement(1, 0, 0),
                    QJsonObject{{"PathElement_Type", 9}, {"PathElement_Arc", QJsonArray()}}})})
             << 603 << "Failed to calcurate bounding box.";
+        QTest::newRow("box beyond the number range")
+            << document(QJsonArray{pathObject(
+                   QJsonArray{pointElement(1, 0, 0), pointElement(2, 1e200, 1)},
+                   QJsonObject{{"Common_Transform",
+                                QJsonObject{{"Transform_0", 1e200}, {"Transform_3", 1}}}})})
+            << 603 << "Failed to calcurate bounding box.";
         QTest::newRow("line") << document(QJsonArray{pathObject(line)}) << 0 << QString();
     }
 

@@ -310,6 +310,41 @@ private slots:
         QVERIFY(parser.getPaths().size() <= SvgParser::MaxUseCopies);
     }
 
+    void largeUseCopiesAreCapped()
+    {
+        // Few references, but each copies a long path: the copies' elements
+        // count, not only the copies.
+        const QString body = QStringLiteral("<defs><path id='p' d='M0 0")
+            + QStringLiteral(" L1 1").repeated(999) + QStringLiteral("'/></defs>")
+            + QStringLiteral("<use href='#p'/>").repeated(1500);
+
+        SvgParser parser;
+        QTest::ignoreMessage(QtWarningMsg, "\"Too many use copies, the rest is dropped.\"");
+        QVERIFY(SvgFixture::load(&parser, dir, SvgFixture::document(body)));
+        int elements = 0;
+        for (const SvgPath &path : parser.getPaths())
+            elements += path.getElements().size();
+        QVERIFY(elements > 0);
+        QVERIFY(elements <= SvgParser::MaxUseElements);
+    }
+
+    void referenceChainThroughDeepGroupsIsCut()
+    {
+        // Each definition nests within the parser's limit, but every
+        // reference walks the next one's levels on top of the last.
+        QString body = QStringLiteral("<defs>");
+        for (int k = 0; k < 70; ++k)
+            body += QStringLiteral("<g id='d%1'>").arg(k) + QStringLiteral("<g>").repeated(1500)
+                + QStringLiteral("<use href='#d%1'/>").arg(k + 1) + QStringLiteral("</g>").repeated(1501);
+        body += QStringLiteral("<path id='d70' d='M0 0 L1 1'/></defs><use href='#d0'/>") + line;
+
+        SvgParser parser;
+        QTest::ignoreMessage(QtWarningMsg, "\"Use references nest too deeply, the rest is dropped.\"");
+        QVERIFY(SvgFixture::load(&parser, dir, SvgFixture::document(body)));
+        QCOMPARE(parser.getPaths().size(), 1);
+        QCOMPARE(parser.getBBox(), QRectF(0, 0, 10, 10));
+    }
+
     void display_data()
     {
         QTest::addColumn<QString>("body");
@@ -456,6 +491,12 @@ private slots:
         QTest::newRow("shapes without geometry")
             << "a.svg" << SvgFixture::document("<G/><use xlink:href=\"#x\"/>") << QStringList()
             << "There is not path.";
+        QTest::newRow("scale beyond the number range")
+            << "a.svg" << SvgFixture::document(line, "width='1e308' height='1e308' viewBox='0 0 1e-308 1e-308'")
+            << QStringList() << "Failed to calcurate bounding box.";
+        QTest::newRow("coordinates beyond the number range")
+            << "a.svg" << SvgFixture::document("<path transform='scale(1e200)' d='M1e200 0 L1 1'/>")
+            << QStringList() << "Failed to calcurate bounding box.";
         QTest::newRow("unreadable DXF") << "a.dxf" << QByteArray("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1..5\n0\nENDSEC\n") << QStringList()
                                         << "Cannot parse DXF file.";
     }
@@ -476,26 +517,45 @@ private slots:
 
     void nesting_data()
     {
-        QTest::addColumn<int>("levels");
+        QTest::addColumn<QString>("prolog");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
         QTest::addColumn<bool>("loads");
-        QTest::newRow("200 levels") << 200 << true;
-        QTest::newRow("100000 levels") << 100000 << false;
+        QTest::addColumn<int>("paths");
+
+        const QString level = QStringLiteral("<g id='a>b'>");
+        const QString end = QStringLiteral("</g>");
+        QTest::newRow("200 levels") << QString() << level.repeated(200) << end.repeated(200) << true << 2;
+        QTest::newRow("100000 levels") << QString() << level.repeated(100000) << end.repeated(100000)
+                                       << false << 0;
+        QTest::newRow("end tags inside a processing instruction")
+            << QString() << "<?x " + end.repeated(100000) + "?>" + level.repeated(100000)
+            << end.repeated(100000) << false << 0;
+        QTest::newRow("levels opened by entity references")
+            << "<!DOCTYPE svg [<!ENTITY a '" + QStringLiteral("<g>").repeated(1300) + "'>]>"
+            << QStringLiteral("&a;").repeated(100) << end.repeated(130000) << false << 0;
+        QTest::newRow("undeclared entity in a text")
+            << QString() << "<text>&nbsp;</text>" + level.repeated(200) << end.repeated(200) << true << 2;
+        QTest::newRow("shape from an entity")
+            << "<!DOCTYPE svg [<!ENTITY p \"<path d='M0 0 L2 2'/>\">]>"
+            << "&amp;&#60;&p;" + level.repeated(200) << end.repeated(200) << true << 3;
     }
 
     void nesting()
     {
-        QFETCH(int, levels);
+        QFETCH(QString, prolog);
+        QFETCH(QString, open);
+        QFETCH(QString, close);
         QFETCH(bool, loads);
+        QFETCH(int, paths);
         // Comments, CDATA and quoted '>' or '/>' do not count as levels.
         const QString body = QStringLiteral("<!-- <g> <g> --><style><![CDATA[ <g> ]]></style>")
-            + QStringLiteral("<g id='a>b'>").repeated(levels) + QStringLiteral("<path d='M0 0 L1 1'/>")
-            + QStringLiteral("</g>").repeated(levels) + QStringLiteral("<g class='/>'/>");
+            + open + QStringLiteral("<path d='M0 0 L1 1'/>") + close + QStringLiteral("<g class='/>'/>");
         if (!loads)
             QTest::ignoreMessage(QtCriticalMsg, "\"Cannot parse DOM document.\"");
         SvgParser parser;
-        QCOMPARE(SvgFixture::load(&parser, dir, SvgFixture::document(body)), loads);
-        if (loads)
-            QCOMPARE(parser.getPaths().size(), 2);
+        QCOMPARE(SvgFixture::load(&parser, dir, SvgFixture::document(body, QString(), prolog)), loads);
+        QCOMPARE(parser.getPaths().size(), paths);
     }
 
     void missingFileKeepsState()

@@ -123,6 +123,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("six significant digits") << "M 1234.5678 0.00001 L 2500000 1"
                                                 << "M 1234.57,1e-05 L 2.5e+06,1";
+        QTest::newRow("halfway values round away from zero")
+            << "M 1234.125 0.5 L 123456.5 -41820.25" << "M 1234.13,0.5 L 123457,-41820.3";
+        QTest::newRow("negative zero") << "M -0 0 L 1 -0" << "M 0,0 L 1,0";
         QTest::newRow("H and V") << "M 0 7 H 30 V 9" << "M 0,7 H 30 V 9";
         QTest::newRow("relative commands are absolute") << "m 1 2 l 3 4 h 1 v 1 z"
                                                         << "M 1,2 L 4,6 H 5 V 7 Z";

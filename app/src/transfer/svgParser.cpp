@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cmath>
 
 SvgParser::SvgParser()
 {
@@ -128,21 +129,42 @@ SvgPath SvgParser::getPathById(QString id)
     return SvgPath();
 }
 
-bool SvgParser::takeUseCopy()
+bool SvgParser::takeUseCopy(int elementCount)
 {
-    if (useCopies >= MaxUseCopies) {
-        if (useCopies == MaxUseCopies)
+    if (useCopies >= MaxUseCopies || elementCount > MaxUseElements - useElements) {
+        if (useCopies <= MaxUseCopies)
             qWarning() << QStringLiteral("Too many use copies, the rest is dropped.");
         useCopies = MaxUseCopies + 1;
         return false;
     }
     ++useCopies;
+    useElements += elementCount;
     return true;
+}
+
+bool SvgParser::enterUseLevel()
+{
+    if (useLevels >= MaxUseLevels) {
+        if (!useLevelsExceeded)
+            qWarning() << QStringLiteral("Use references nest too deeply, the rest is dropped.");
+        useLevelsExceeded = true;
+        return false;
+    }
+    ++useLevels;
+    return true;
+}
+
+void SvgParser::leaveUseLevel()
+{
+    --useLevels;
 }
 
 void SvgParser::parseUse()
 {
     useCopies = 0;
+    useElements = 0;
+    useLevels = 0;
+    useLevelsExceeded = false;
     // Look-ups search the tree as the walk built it, so the result is
     // collected apart and replaces the paths only at the end. The index
     // keeps a drawing with many references from searching the whole tree
@@ -196,6 +218,11 @@ bool SvgParser::calcBBox()
             continue;
         ST_SVG_BBOX box;
         if (!path.getBBox(&box))
+            return false;
+        // Numbers beyond the double range give an infinite or undefined box;
+        // its coordinates would reach the canvas and the G-code as "nan".
+        if (!std::isfinite(box.x1) || !std::isfinite(box.y1) || !std::isfinite(box.x2)
+            || !std::isfinite(box.y2))
             return false;
         if (box.x2 < box.x1)
             std::swap(box.x1, box.x2);

@@ -35,8 +35,14 @@ class SvgParser : public ParserCore
 public:
     // A crafted file must not expand its use references without bound.
     static constexpr int MaxUseCopies = 100000;
+    // Nor without bound in memory: path elements of all copies together.
+    static constexpr int MaxUseElements = 1000000;
     // Deeper nesting of use references is dropped.
     static constexpr int MaxUseDepth = 64;
+    // Levels that one parseUse pass may walk at once, groups and references
+    // together: a reference chain through deep groups would exhaust the
+    // stack. Above the nesting that a loaded document may have.
+    static constexpr int MaxUseLevels = 4000;
 
     SvgParser();
     SvgParser(const SvgParser &other);
@@ -62,8 +68,13 @@ public:
     SvgPath getPathById(QString id);
     void addColorlist(QColor color);
     // Counts the copies that use references have made during one parseUse
-    // pass; false once the cap is reached.
-    bool takeUseCopy();
+    // pass, and their path elements; false once a cap is reached.
+    bool takeUseCopy(int elementCount = 0);
+    // Enters one level of the running parseUse pass; false, and the level
+    // must be dropped, once MaxUseLevels are open. Every true is paired with
+    // a leaveUseLevel.
+    bool enterUseLevel();
+    void leaveUseLevel();
 
     void initEnableTags();
     void initMenber();
@@ -148,6 +159,10 @@ private:
 
     // Copies made by use references in the running parseUse pass.
     int useCopies = 0;
+    int useElements = 0;
+    // Open levels of the running parseUse pass.
+    int useLevels = 0;
+    bool useLevelsExceeded = false;
     // The tree's paths by id (first in document order) while parseUse runs.
     QHash<QString, SvgPath> idIndex;
     bool idIndexed = false;

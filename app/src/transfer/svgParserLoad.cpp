@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -37,9 +38,57 @@ const int generatorWindow = 400;
 // editors nest a few dozen levels.
 const int maxNesting = 2000;
 
+// The DOM parser skips a reference to an entity that the document does not
+// declare; the stream reader must go on past it as well.
+class SkippedEntityResolver : public QXmlStreamEntityResolver
+{
+public:
+    QString resolveUndeclaredEntity(const QString &) override { return QStringLiteral(" "); }
+};
+
+// The element nesting as the XML stream reader sees it, entity text
+// included; false when it exceeds limit or the text is no well-formed XML.
+// The stream reader keeps its own stack of open elements, so any depth is
+// safe to measure.
+bool exactNestingWithin(const QByteArray &svg, int limit)
+{
+    SkippedEntityResolver resolver;
+    QXmlStreamReader reader(svg);
+    reader.setNamespaceProcessing(false);
+    reader.setEntityResolver(&resolver);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > limit)
+                return false;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return !reader.hasError();
+}
+
+// A general entity reference at text[i] ('&') other than the five that XML
+// predefines and character references.
+bool isEntityReference(const char *text, int size, int i)
+{
+    static const char *const predefined[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+    if (i + 1 < size && text[i + 1] == '#')
+        return false;
+    for (const char *name : predefined) {
+        const int length = static_cast<int>(qstrlen(name));
+        if (i + length <= size && qstrncmp(text + i, name, length) == 0)
+            return false;
+    }
+    return true;
+}
+
 // An upper bound of the element nesting of the text, in one pass over the
-// bytes; comments, CDATA sections, declarations and quoted attribute values
-// are stepped over.
+// bytes; comments, CDATA sections, processing instructions, declarations and
+// quoted attribute values are stepped over. Entity references can expand to
+// markup and an end tag with nothing open means markup was misread (inside
+// a document type declaration, say): then the nesting is measured exactly.
 bool nestingWithin(const QByteArray &svg, int limit)
 {
     const char *text = svg.constData();
@@ -52,6 +101,8 @@ bool nestingWithin(const QByteArray &svg, int limit)
     };
     while (i < size) {
         if (text[i] != '<') {
+            if (text[i] == '&' && isEntityReference(text, size, i))
+                return exactNestingWithin(svg, limit);
             ++i;
             continue;
         }
@@ -67,12 +118,17 @@ bool nestingWithin(const QByteArray &svg, int limit)
             continue;
         }
         const char next = i + 1 < size ? text[i + 1] : '\0';
-        if (next == '!' || next == '?') {
+        if (next == '?') {
+            skipPast("?>");
+            continue;
+        }
+        if (next == '!') {
             skipPast(">");
             continue;
         }
         if (next == '/') {
-            --depth;
+            if (--depth < 0)
+                return exactNestingWithin(svg, limit);
             skipPast(">");
             continue;
         }

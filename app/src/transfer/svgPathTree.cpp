@@ -4,6 +4,27 @@
 #include "transfer/numberText.h"
 #include "transfer/svgParser.h"
 
+namespace {
+
+// One open level of a parseUse pass, left when the call returns.
+class UseLevel
+{
+public:
+    explicit UseLevel(SvgParser *parser) : parser(parser), entered(parser->enterUseLevel()) {}
+    ~UseLevel()
+    {
+        if (entered)
+            parser->leaveUseLevel();
+    }
+    UseLevel(const UseLevel &) = delete;
+    UseLevel &operator=(const UseLevel &) = delete;
+
+    SvgParser *const parser;
+    const bool entered;
+};
+
+} // namespace
+
 QString SvgPath::id() const
 {
     return node.attribute(QStringLiteral("id"));
@@ -56,6 +77,9 @@ void SvgPath::parseUse(SvgParser *parser, QStringList *expanding, QList<SvgPath>
     // the work without bound. Passing copies on to the enclosing use costs
     // nothing more: the nesting depth is bounded.
     const bool insideUse = !expanding->isEmpty();
+    const UseLevel level(parser);
+    if (!level.entered)
+        return;
 
     if (!children.isEmpty()) {
         for (const SvgPath &child : children)
@@ -63,7 +87,7 @@ void SvgPath::parseUse(SvgParser *parser, QStringList *expanding, QList<SvgPath>
         return;
     }
     if (node.tagName() != QLatin1String("use")) {
-        if (!insideUse || parser->takeUseCopy())
+        if (!insideUse || parser->takeUseCopy(elements.size()))
             out->append(*this);
         return;
     }
@@ -80,7 +104,7 @@ void SvgPath::parseUse(SvgParser *parser, QStringList *expanding, QList<SvgPath>
         return;
 
     QList<SvgPath> candidates;
-    if (!found.isEmpty() && parser->takeUseCopy())
+    if (!found.isEmpty() && parser->takeUseCopy(found.elements.size()))
         candidates.append(found);
     expanding->append(reference);
     for (const SvgPath &child : found.children)
