@@ -105,6 +105,7 @@ private slots:
     void hatchRows();
     void diamondRowsHaveTrueWidths();
     void crossPointCountsVertexOnce();
+    void workIsBoundedForHugeShapes();
     void hatchStaysInsidePlacedShapes_data();
     void hatchStaysInsidePlacedShapes();
 };
@@ -345,6 +346,23 @@ void TestSvgPathToolpath::crossPointCountsVertexOnce()
     QCOMPARE(crossings, (QList<QPointF>{QPointF(2, 3), QPointF(2, 3), QPointF(10, 3)}));
     // Edges that end on the row are done for later rows; nothing is moved.
     QCOMPARE(edges, (QList<QLineF>{QLineF(10, 3, 5, 6), QLineF(0, 5, 2, 3), QLineF(2, 3, 4, 5)}));
+}
+
+// A crafted drawing kilometres across must neither hang nor exhaust memory:
+// its fill and dashes are refused, while a full-size work area still hatches.
+void TestSvgPathToolpath::workIsBoundedForHugeShapes()
+{
+    const Lines huge{polygon({QPointF(0, 0), QPointF(1e9, 0), QPointF(1e9, 1e9), QPointF(0, 1e9)})};
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Fill skipped"));
+    QVERIFY(hatch(huge, 0.1).isEmpty());
+
+    const Lines workArea{polygon({QPointF(0, 0), QPointF(3000, 0), QPointF(3000, 3000), QPointF(0, 3000)})};
+    QCOMPARE(hatch(workArea, 0.01).size(), 299999);
+
+    Lines dashes;
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Dashed outline skipped"));
+    SvgPath::getDashLines(&dashes, Lines{{QPointF(0, 0), QPointF(1e12, 0)}}, Pattern{1, 1});
+    QVERIFY(dashes.isEmpty());
 }
 
 void TestSvgPathToolpath::hatchStaysInsidePlacedShapes_data()

@@ -3,6 +3,7 @@
 #include "common/sysParam.h"
 #include "transfer/sortablePointF.h"
 
+#include <QDebug>
 #include <QRectF>
 
 #include <algorithm>
@@ -25,6 +26,25 @@ bool isFinite(const QPointF &p)
 // A pattern whose cycle is shorter than this cannot be burned as dashes and
 // would make the walk emit pieces without end.
 const double minimumDashPeriod = 1e-3;
+
+// Bounds on the work one outline may cause. A shape of any real work area
+// stays far below them (3000 mm at a 0.01 mm pitch is 300,000 rows); a crafted
+// drawing many kilometres across would otherwise hang the program or exhaust
+// its memory before the work-area check could refuse it.
+const double maximumHatchRows = 1e6;
+const double maximumDashPieces = 1e7;
+
+double totalLength(const QList<QList<QPointF>> &lines)
+{
+    double length = 0.0;
+    for (const QList<QPointF> &line : lines) {
+        for (int i = 1; i < line.size(); ++i) {
+            const QPointF delta = line.at(i) - line.at(i - 1);
+            length += std::sqrt(delta.x() * delta.x() + delta.y() * delta.y());
+        }
+    }
+    return length;
+}
 
 bool isUsableDashPattern(const QList<double> &pattern)
 {
@@ -140,6 +160,10 @@ void hatch(QList<QList<QPointF>> *out, const QList<QList<QPointF>> &lines, doubl
     }
     if (!isFinite(area.topLeft()) || !isFinite(area.bottomRight()))
         return;
+    if (!(area.height() / pitch <= maximumHatchRows)) {
+        qCritical() << "Fill skipped: the shape is too large for its pitch." << area.height() << pitch;
+        return;
+    }
     std::stable_sort(pending.begin(), pending.end(), EdgeByTop());
 
     QList<QLineF> active;
@@ -254,6 +278,15 @@ void SvgPath::getDashLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lin
                            QList<double> pattern)
 {
     const bool usable = isUsableDashPattern(pattern);
+    if (usable) {
+        double period = 0.0;
+        for (const double length : pattern)
+            period += length;
+        if (!(totalLength(lines) / period * pattern.size() <= maximumDashPieces)) {
+            qCritical() << "Dashed outline skipped: too long for its pattern.";
+            return;
+        }
+    }
     for (const QList<QPointF> &line : lines) {
         if (line.isEmpty())
             continue;
