@@ -1,6 +1,7 @@
 // The SVG document of a parsed drawing: one stroked path per entity.
 #include "transfer/dxfDefinedColor.h"
 #include "transfer/dxfParser.h"
+#include "transfer/svgTextWriter.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -8,7 +9,6 @@
 #include <QVector>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -16,81 +16,6 @@ namespace {
 QString number(double value)
 {
     return QString::number(value, 'g', 6);
-}
-
-// Qt's own route, for the numbers the quick one below leaves alone.
-void appendExactNumber(QByteArray &out, double value)
-{
-    out += number(value).toLatin1();
-}
-
-// Appends the text QString::number(value, 'g', 6) gives, several times
-// faster, for the numbers drawings are made of: magnitudes from 1e-4 to 1e6
-// (written without exponent) whose rounding at the sixth significant digit is
-// clear of a tie by far more than the rounding error of the scaling. Both
-// zeros are written "0", as Qt writes them; near-ties (Qt rounds exact ties
-// away from zero), exponent forms and non-finite numbers take Qt's route.
-void appendNumber(QByteArray &out, double value)
-{
-    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (value == 0.0) {
-        out += '0';
-        return;
-    }
-    const double magnitude = std::fabs(value);
-    if (!(magnitude >= 1e-4 && magnitude < 1e6)) {
-        appendExactNumber(out, value);
-        return;
-    }
-    // exponent: the power of ten of the first significant digit, -4 to 5
-    int exponent = 5;
-    while (exponent > -4 && magnitude < powers[exponent + 4] * 1e-4)
-        --exponent;
-    const int decimals = 5 - exponent;
-    const double scaled = magnitude * powers[decimals];
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (scaled < 1e5 || scaled >= 1e6 || std::fabs(fraction - 0.5) < 1e-6) {
-        appendExactNumber(out, value);
-        return;
-    }
-    const int digits = int(whole) + (fraction > 0.5 ? 1 : 0);
-    if (digits >= 1000000) {
-        appendExactNumber(out, value);
-        return;
-    }
-
-    char text[24];
-    int length = 0;
-    if (value < 0)
-        text[length++] = '-';
-    char significant[6];
-    int rest = digits;
-    for (int i = 5; i >= 0; --i) {
-        significant[i] = char('0' + rest % 10);
-        rest /= 10;
-    }
-    int last = 5; // drop trailing zeros of the fraction
-    const int integerDigits = exponent + 1;
-    while (last >= integerDigits && last >= 0 && significant[last] == '0')
-        --last;
-    if (integerDigits > 0) {
-        for (int i = 0; i < integerDigits; ++i)
-            text[length++] = significant[i];
-        if (last >= integerDigits) {
-            text[length++] = '.';
-            for (int i = integerDigits; i <= last; ++i)
-                text[length++] = significant[i];
-        }
-    } else {
-        text[length++] = '0';
-        text[length++] = '.';
-        for (int i = 0; i < -integerDigits; ++i)
-            text[length++] = '0';
-        for (int i = 0; i <= last; ++i)
-            text[length++] = significant[i];
-    }
-    out.append(text, length);
 }
 
 // Limit of the document text: a QByteArray holds at most 2 GiB.
@@ -107,9 +32,9 @@ void appendPathElement(QByteArray &out, const QByteArray &stroke, const QVector<
     for (const QPointF &p : points) {
         out += first ? 'M' : 'L';
         first = false;
-        appendNumber(out, p.x());
+        SvgTextWriter::appendNumber(&out, p.x());
         out += ',';
-        appendNumber(out, maxY - p.y());
+        SvgTextWriter::appendNumber(&out, maxY - p.y());
     }
     out += "\"/>\n";
 }
