@@ -1,5 +1,6 @@
 // INSERT expansion and the polyline of every entity kind.
 #include "transfer/dxfParser.h"
+#include "transfer/finitePoint.h"
 
 #include <QDebug>
 #include <QHash>
@@ -20,11 +21,6 @@ QPointF rotated(double x, double y, double radians)
     const double c = std::cos(radians);
     const double s = std::sin(radians);
     return QPointF(x * c - y * s, x * s + y * c);
-}
-
-bool isFinite(const QPointF &point)
-{
-    return std::isfinite(point.x()) && std::isfinite(point.y());
 }
 
 // Block references are walked with the chain of blocks being expanded, so a
@@ -265,7 +261,7 @@ QList<QPointF> DxfParser::entityToPolyline(const ST_DXF_ENTITIE &entity) const
 
     // A point that overflowed or divided by zero would make the whole
     // drawing's bounds unusable.
-    points.erase(std::remove_if(points.begin(), points.end(), [](const QPointF &p) { return !isFinite(p); }),
+    points.erase(std::remove_if(points.begin(), points.end(), [](const QPointF &p) { return !isFinitePoint(p); }),
                  points.end());
     return points;
 }

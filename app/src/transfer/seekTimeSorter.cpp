@@ -1,5 +1,6 @@
 #include "transfer/seekTimeSorter.h"
 
+#include "transfer/finitePoint.h"
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -294,7 +295,6 @@ void sortBySeekTime(QList<QList<QPointF>> &lines)
     // Polylines with an end that no distance can rank (not-a-number or
     // infinite coordinates) stay out of the tree and follow the others in
     // list order rather than being lost.
-    const auto finite = [](const QPointF &p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
     std::vector<QPointF> points;
     std::vector<Data> data;
     points.reserve(size_t(n) * 2);
@@ -302,7 +302,7 @@ void sortBySeekTime(QList<QList<QPointF>> &lines)
     std::vector<int> rankOf(size_t(n), -1);
     for (int i = 0; i < n; ++i) {
         const QList<QPointF> &line = lines.at(i);
-        if (line.isEmpty() || !finite(line.first()) || !finite(line.last()))
+        if (line.isEmpty() || !isFinitePoint(line.first()) || !isFinitePoint(line.last()))
             continue;
         rankOf[size_t(i)] = int(points.size());
         points.push_back(line.first());

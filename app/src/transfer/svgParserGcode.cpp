@@ -1,5 +1,6 @@
 #include "transfer/svgParser.h"
 
+#include "transfer/finitePoint.h"
 #include "transfer/paramData.h"
 #include "transfer/seekTimeSorter.h"
 
@@ -109,11 +110,10 @@ void SvgParser::setColorSubpointMap(ColorSubpointMap *map, QList<QPointF> line, 
     // A point without a number (a drawing stored without resolution, a
     // transform beyond double range) would reach the machine as "nan" or
     // "inf": the polyline is cut there and only its finite stretches burn.
-    const auto finite = [](const QPointF &p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
-    if (!std::all_of(line.cbegin(), line.cend(), finite)) {
+    if (!std::all_of(line.cbegin(), line.cend(), isFinitePoint)) {
         int from = 0;
         for (int i = 0; i <= line.size(); ++i) {
-            if (i < line.size() && finite(line.at(i)))
+            if (i < line.size() && isFinitePoint(line.at(i)))
                 continue;
             if (i > from)
                 setColorSubpointMap(map, line.mid(from, i - from), key, tolerance);

@@ -1,5 +1,6 @@
 #include "transfer/svgPath.h"
 
+#include "transfer/finitePoint.h"
 #include "transfer/numberText.h"
 #include "transfer/pathTokenReader.h"
 
@@ -8,11 +9,6 @@
 #include <cmath>
 
 namespace {
-
-bool isFinitePoint(const QPointF &p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
 
 } // namespace
 

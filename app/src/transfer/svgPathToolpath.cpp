@@ -1,5 +1,6 @@
 #include "transfer/svgPath.h"
 
+#include "transfer/finitePoint.h"
 #include "common/sysParam.h"
 #include "transfer/sortablePointF.h"
 
@@ -16,11 +17,6 @@ QPointF mapPoint(const QPointF &p, const SvgTransform &pathMatrix, const SvgTran
 {
     return placement.applyTransform(
         UnitTransfer::SvgPixelPointto(pathMatrix.applyTransform(p) - offset, SVG_UNIT_MM, dpi));
-}
-
-bool isFinite(const QPointF &p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
 // A pattern whose cycle is shorter than this cannot be burned as dashes and
@@ -146,7 +142,7 @@ void hatch(QList<QList<QPointF>> *out, const QList<QList<QPointF>> &lines, doubl
     for (const QList<QPointF> &line : lines) {
         // A point without a number leaves the outline undefined; its edges
         // would unbalance the crossings of every shape on the same rows.
-        if (line.size() < 3 || !std::all_of(line.cbegin(), line.cend(), isFinite))
+        if (line.size() < 3 || !std::all_of(line.cbegin(), line.cend(), isFinitePoint))
             continue;
         QPolygonF polygon(line.toVector());
         // Filled like SVG fills an open subpath: closed back to its start.
@@ -158,7 +154,7 @@ void hatch(QList<QList<QPointF>> *out, const QList<QList<QPointF>> &lines, doubl
         }
         area = area | polygon.boundingRect();
     }
-    if (!isFinite(area.topLeft()) || !isFinite(area.bottomRight()))
+    if (!isFinitePoint(area.topLeft()) || !isFinitePoint(area.bottomRight()))
         return;
     if (!(area.height() / pitch <= maximumHatchRows)) {
         qCritical() << "Fill skipped: the shape is too large for its pitch." << area.height() << pitch;
