@@ -1,6 +1,7 @@
 #include "transfer/seekTimeSorter.h"
 
 #include "transfer/finitePoint.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>

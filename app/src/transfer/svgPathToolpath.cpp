@@ -1,7 +1,7 @@
 #include "transfer/svgPath.h"
 
-#include "transfer/finitePoint.h"
 #include "common/sysParam.h"
+#include "transfer/finitePoint.h"
 #include "transfer/sortablePointF.h"
 
 #include <QDebug>
