@@ -20,8 +20,7 @@ ItemInfo *DataManager::loadImage(LibraryListedData *entry, EN_LOAD_STATE *state)
         return nullptr;
     }
     checkName(item);
-    adopt(item);
-    itemList.append(item);
+    appendItems({item});
     return item;
 }
 
@@ -33,10 +32,10 @@ void DataManager::setMaterialData(MaterialListedData *material)
     cutParam = material->param(PARAM_USE_CUT);
     for (ItemInfo *item : qAsConst(itemList)) {
         for (ParamData *row : qAsConst(item->params)) {
-            const ParamData &values = row->useType == PARAM_USE_CUT ? cutParam : engraveParam;
-            row->speed = values.speed;
-            row->laserPower = values.laserPower;
-            row->processTimes = values.processTimes;
+            const ParamData &source = row->useType == PARAM_USE_CUT ? cutParam : engraveParam;
+            row->speed = source.speed;
+            row->laserPower = source.laserPower;
+            row->processTimes = source.processTimes;
         }
     }
 }

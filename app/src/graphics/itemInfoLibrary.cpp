@@ -10,7 +10,7 @@ EN_LOAD_STATE ItemInfo::setup(const LibraryListedData &entry, const ParamData &d
     suffix = QStringLiteral("Library");
     copyIndex = -1;
     filePath.clear();
-    const EN_LOAD_STATE result = createFrame(entry.parser);
+    const EN_LOAD_STATE result = createFrame(static_cast<ParserCore *>(entry.parser));
     if (result != LOAD_STATE_SUCCESS)
         return result;
     createParam(defaultRow);
