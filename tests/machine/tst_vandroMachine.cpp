@@ -24,6 +24,7 @@ public:
         });
         connect(&machine, &VandroMachine::sendGCodeDidFinished, this, [this] {
             ++finished;
+            cutOffs.append(this->machine.lostConnectionPercent());
             events.append(QStringLiteral("finished"));
         });
         connect(&machine, &VandroMachine::stopProcessBySafetyWarning, this, [this] { ++safetyStops; });
@@ -47,6 +48,7 @@ public:
     QList<int> rates;
     QStringList events;
     QList<VandroMachineState::Process> processes;
+    QList<int> cutOffs; // lostConnectionPercent() at each end
     int finished = 0;
     int safetyStops = 0;
     int states = 0;
@@ -171,6 +173,7 @@ void TstVandroMachine::jobIsStreamedByteExact()
     // The end comes first, then 100 %, then an idle machine.
     const int end = observer.events.indexOf("finished");
     QCOMPARE(observer.events.mid(end, 3), QStringList({ "finished", "rate 100", "state 0" }));
+    QCOMPARE(observer.cutOffs, QList<int>({ -1 }));
 }
 
 void TstVandroMachine::manualMovesGoWithLaserOff()
@@ -345,19 +348,25 @@ void TstVandroMachine::firmwareStopEndsJob()
 
 void TstVandroMachine::hangUpEndsJobAndNewMachineIsFound()
 {
-    auto firmware = std::make_unique<FirmwareSimulator>();
-    firmware->setWithholdGrants(true);
+    auto firmware = std::make_unique<FirmwareSimulator>(FirmwareSimulator::GrantMode::Unasked);
+    firmware->setByteTimeMicroseconds(500);
     SimulatedPortList ports;
     auto machine = connectedMachine(ports, *firmware);
     QVERIFY(machine);
     Observer observer(*machine);
 
-    machine->setGCode(jobPieces(20));
+    machine->setGCode(jobPieces(300));
     machine->start();
-    QTRY_COMPARE_WITH_TIMEOUT(machine->getState().getProcessState(), VandroMachineState::Processing, linkWait);
+    QTRY_VERIFY_WITH_TIMEOUT(observer.rates.last() > 0, linkWait);
     firmware->hangUp();
     QTRY_COMPARE_WITH_TIMEOUT(observer.finished, 1, linkWait);
-    QCOMPARE(observer.rates.last(), 100);
+    // A job cut off by the lost port ends with the share it had reached, and
+    // the end says so: it is not taken for a job written to its end.
+    const int sent = observer.cutOffs.last();
+    QVERIFY2(sent > 0 && sent < 100, qPrintable(QString::number(sent)));
+    QTRY_COMPARE_WITH_TIMEOUT(observer.rates.last(), sent, linkWait);
+    QVERIFY(!observer.rates.contains(100));
+    QCOMPARE(machine->lostConnectionPercent(), -1);
     QTRY_VERIFY_WITH_TIMEOUT(!machine->getState().isConnect(), linkWait);
     QTRY_COMPARE_WITH_TIMEOUT(machine->getState().getProcessState(), VandroMachineState::Idle, linkWait);
 
@@ -366,6 +375,8 @@ void TstVandroMachine::hangUpEndsJobAndNewMachineIsFound()
     QTRY_VERIFY_WITH_TIMEOUT(machine->getState().isConnect(), linkWait);
     machine->goToOrigin();
     QTRY_COMPARE_WITH_TIMEOUT(observer.finished, 2, linkWait);
+    QCOMPARE(observer.cutOffs.last(), -1);
+    QCOMPARE(observer.rates.last(), 100);
     QTRY_COMPARE_WITH_TIMEOUT(replacement.received(), QByteArray("S0\n~\nG30\n"), linkWait);
     QCOMPARE(replacement.violationCount(), 0);
 }

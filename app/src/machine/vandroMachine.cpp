@@ -19,6 +19,7 @@ VandroMachine::VandroMachine(QObject *parent, const MachineLinkOptions &options)
     qRegisterMetaType<VandroMachineState>("VandroMachineState");
 
     connect(behavior, SIGNAL(processRateUpdate(int)), this, SLOT(processRateUpdated(int)));
+    connect(behavior, SIGNAL(queueCutOff(int)), this, SLOT(queueCutOff(int)));
     connect(behavior, SIGNAL(sendGCodeFinish()), this, SLOT(sendGCodeFinished()));
     connect(behavior, SIGNAL(machineStateUpdate(VandroMachineState)),
             this, SLOT(machineStateUpdated(VandroMachineState)));
@@ -113,9 +114,15 @@ void VandroMachine::processRateUpdated(int rate)
     emit processRateDidUpdated(rate);
 }
 
+void VandroMachine::queueCutOff(int percentSent)
+{
+    cutOffPercent = percentSent;
+}
+
 void VandroMachine::sendGCodeFinished()
 {
     emit sendGCodeDidFinished();
+    cutOffPercent = -1;
 }
 
 void VandroMachine::machineStateUpdated(VandroMachineState state)

@@ -33,6 +33,10 @@ public:
     void setParameter(const QString &gcode);
     void setParameter(const QStringList &gcode);
     VandroMachineState getState() const;
+    // While sendGCodeDidFinished() is being handled: the percentage of the
+    // text that had been written when the port was lost and the rest of it
+    // was dropped, or -1 when the text was not cut off by a lost port.
+    int lostConnectionPercent() const { return cutOffPercent; }
 
 signals:
     void setPauseMode(bool value);
@@ -48,6 +52,7 @@ public slots:
     void processRateUpdated(int rate);
     void sendGCodeFinished();
     void machineStateUpdated(VandroMachineState state);
+    void queueCutOff(int percentSent);
 
 private:
     QString jobGCode;
@@ -55,4 +60,5 @@ private:
     VandroMachineBehavior *behavior = nullptr;
     VandroMachineState state;
     bool safetyStopArmed = false;
+    int cutOffPercent = -1;
 };

@@ -47,6 +47,10 @@ void VandroMachineBehavior::run_with_callback()
     if (serialManager->is_connected()) {
         serialManager->send_queue_as_ready();
     } else {
+        // Text still queued when the port went away was cut off, not sent:
+        // remember how far it got so that its end is not reported as complete.
+        if (jobActive && !serialManager->is_queue_empty())
+            cutOffPercent = qMax(0, serialManager->get_queue_percentage_done());
         serialManager->cancel_queue();
         const SerialPortEntry port = serialManager->match_device(QLatin1String(machineDescription));
         if (!port.description().isEmpty()) {
@@ -58,8 +62,11 @@ void VandroMachineBehavior::run_with_callback()
     if (jobActive) {
         if (serialManager->is_queue_empty()) {
             jobActive = false;
+            if (cutOffPercent >= 0)
+                emit queueCutOff(cutOffPercent);
             emit sendGCodeFinish();
-            emit processRateUpdate(100);
+            emit processRateUpdate(cutOffPercent >= 0 ? cutOffPercent : 100);
+            cutOffPercent = -1;
             state.setProcessState(VandroMachineState::Idle);
         } else {
             emit processRateUpdate(serialManager->get_queue_percentage_done());

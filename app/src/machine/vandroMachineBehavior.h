@@ -25,6 +25,9 @@ signals:
     void processRateUpdate(int rate);
     void sendGCodeFinish();
     void machineStateUpdate(VandroMachineState state);
+    // Sent just before sendGCodeFinish() when the port was lost with part of
+    // the text still queued; percentSent is the share written until then.
+    void queueCutOff(int percentSent);
 
 public slots:
     void process();
@@ -40,6 +43,7 @@ private:
     MachineLinkOptions options;
     SerialManager *serialManager = nullptr;
     bool jobActive = false;
+    int cutOffPercent = -1;
     VandroMachineState state;
     QTimer *timer = nullptr;
 };

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "graphics/itemInfo.h"
+#include "transfer/paramData.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class GraphicsFlexibleFrame;
+class GroupInfo;
+class LibraryListedData;
+class MaterialListedData;
+class QGraphicsSvgItem;
+
+// The open project: items in processing order, name and path, saved flag,
+// default rows and the job G-code last built.
+//
+// Ownership rule: every item the store hands out or takes in (made by a
+// loadImage, read from a project file, appended) belongs to the store from
+// then on, together with its frame, picture, handles and parser, and stays
+// alive even after it leaves the project list, because the undo history, the
+// copy list and groups (whose clones share the picture's renderer) may still
+// refer to it. Nothing else ever deletes an item. Items are freed only by
+// freeClearedItems(), which the project flows call once the project was
+// cleared and the undo history and copy list emptied; it frees every owned
+// item that is no longer in the project list. An item whose setup failed was
+// never handed out and is freed at once.
+class DataManager
+{
+public:
+    static DataManager *getInstance()
+    {
+        static DataManager *dataManager = new DataManager();
+        return dataManager;
+    }
+
+    // Public so that tests can work on a store of their own; the program
+    // uses the singleton only.
+    DataManager();
+    ~DataManager();
+    DataManager(const DataManager &) = delete;
+    DataManager &operator=(const DataManager &) = delete;
+
+    void dataClear();
+    void freeClearedItems();
+    void appendItems(QList<ItemInfo *> items);
+    void removeItems(QList<ItemInfo *> items);
+
+    QList<ItemInfo *> loadImage(const QStringList &paths, QMap<QString, EN_LOAD_STATE> *states);
+    ItemInfo *loadImage(const QString &path, EN_LOAD_STATE *state);
+    ItemInfo *loadImage(ItemInfo *source, EN_LOAD_STATE *state);
+    QList<ItemInfo *> loadImage(GroupInfo *group, QPointF offset);
+    ItemInfo *loadImage(LibraryListedData *entry, EN_LOAD_STATE *state);
+    QGraphicsSvgItem *cloneCenterGraphics(GraphicsFlexibleFrame *frame);
+    void setMaterialData(MaterialListedData *material);
+
+    // Makes the item's formal name unique among the project's items and the
+    // items already built in the same batch.
+    void checkName(ItemInfo *item, const QList<ItemInfo *> &batch = {});
+    QStringList imageNameList() const;
+    ItemInfo *getImageWithFormalName(QString formalName) const;
+    QString projectName() const;
+    QList<ItemInfo *> ImageItem() const;
+    QMap<QString, QString> dataCheck(QRectF area) const;
+    void changeOrder(int from, int to);
+    QByteArray getProjectData() const;
+    void modified();
+    void createGcode();
+    QStringList getGcode() const;
+    QRectF processRange() const;
+
+    int saveProject(QString path);
+    int saveProject();
+    void writeDown(QJsonObject &obj) const;
+    int loadProject(QString path);
+    bool readData(const QJsonObject &obj);
+
+    int loadBrowserProject(QString path);
+    bool readBrowserProjectData(const QJsonObject &obj);
+
+    QList<ItemInfo *> itemList;
+    QString projName;
+    QString projPath;
+    bool isSaved = true;
+    ParamData engraveParam{Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1};
+    ParamData cutParam{Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1};
+    QStringList gcodeList;
+
+private:
+    // Takes a successfully built item into the store's keeping.
+    void adopt(ItemInfo *item);
+    // Frees an item with its frame and parser; only for items nobody else
+    // has seen or that the rule above releases.
+    static void destroy(ItemInfo *item);
+
+    QList<ItemInfo *> ownedItems;
+};

@@ -1,0 +1,101 @@
+// Project files.
+#include "common/dataManager.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QtDebug>
+
+int DataManager::saveProject(QString path)
+{
+    projPath = path;
+    QString fileName = path.split(QLatin1Char('/')).last();
+    if (fileName.size() >= 4)
+        fileName.chop(4);
+    projName = fileName;
+    return saveProject();
+}
+
+// The old file stays whole until the new one is committed, so a failed write
+// never leaves a truncated project behind and is never reported as success.
+int DataManager::saveProject()
+{
+    QSaveFile file(projPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << QStringLiteral("Failed to open project.");
+        return 502;
+    }
+    QJsonObject obj;
+    writeDown(obj);
+    const QByteArray bytes = QJsonDocument(obj).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        qWarning() << QStringLiteral("Failed to write project.") << file.errorString();
+        file.cancelWriting();
+        return 502;
+    }
+    return 0;
+}
+
+void DataManager::writeDown(QJsonObject &obj) const
+{
+    obj.insert(QStringLiteral("ProjectName"), projName);
+    obj.insert(QStringLiteral("FormatVersion"), QStringLiteral("0.1"));
+    QJsonArray images;
+    for (const ItemInfo *item : itemList) {
+        QJsonObject itemObject;
+        item->writeDown(itemObject);
+        images.append(itemObject);
+    }
+    obj.insert(QStringLiteral("Image"), images);
+}
+
+int DataManager::loadProject(QString path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << QStringLiteral("Failed to open project.");
+        return 602;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    // A damaged file must not load as an empty project that a later save
+    // would write over it.
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        qWarning() << QStringLiteral("Existing invalid data.");
+        return 603;
+    }
+
+    // A failed load keeps the previous path, so that Save cannot rewrite the
+    // file without the items that were not read.
+    const QString previousPath = projPath;
+    projPath = path;
+    if (!readData(document.object())) {
+        projPath = previousPath;
+        qWarning() << QStringLiteral("Existing invalid data.");
+        return 603;
+    }
+    isSaved = true;
+    gcodeList.clear();
+    projPath = path;
+    return 0;
+}
+
+bool DataManager::readData(const QJsonObject &obj)
+{
+    projName = obj.value(QStringLiteral("ProjectName")).toString();
+    for (const QJsonValue &value : obj.value(QStringLiteral("Image")).toArray()) {
+        auto *item = new ItemInfo();
+        if (item->setup(value.toObject()) != LOAD_STATE_SUCCESS) {
+            qCritical() << QStringLiteral("Failed to parse Json");
+            destroy(item);
+            return false;
+        }
+        adopt(item);
+        itemList.append(item);
+    }
+    return true;
+}

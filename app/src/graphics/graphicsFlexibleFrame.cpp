@@ -1,0 +1,360 @@
+#include "graphics/graphicsFlexibleFrame.h"
+
+#include "graphics/sizeGrip.h"
+#include "graphics/vectorImageItem.h"
+
+#include <QGraphicsItemGroup>
+#include <QGraphicsScene>
+#include <QLineF>
+#include <QStyleOptionGraphicsItem>
+
+#include <cmath>
+
+namespace {
+
+constexpr double MinimumSide = 0.01;
+constexpr double MinimumNativeSide = 5.0;
+
+const int HandleOrder[] = {SizeGrip::TopLeft,     SizeGrip::Top,    SizeGrip::TopRight,
+                           SizeGrip::Right,       SizeGrip::BottomRight,
+                           SizeGrip::Bottom,      SizeGrip::BottomLeft,
+                           SizeGrip::Left,        SizeGrip::Rotate};
+
+bool finite(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+} // namespace
+
+GraphicsFlexibleFrame::GraphicsFlexibleFrame(QGraphicsItem *centred)
+{
+    setFlags(ItemIsMovable | ItemIsSelectable);
+    for (int code : HandleOrder)
+        new SizeGrip(code, this);
+    setCenteredItem(centred);
+    showHandles(false);
+}
+
+GraphicsFlexibleFrame::~GraphicsFlexibleFrame() = default;
+
+void GraphicsFlexibleFrame::setCenteredItem(QGraphicsItem *item)
+{
+    centredItem = item;
+    if (!item)
+        return;
+    item->setParentItem(this);
+    item->setFlag(ItemStacksBehindParent, true);
+
+    if (item->type() == QGraphicsItemGroup::Type) {
+        const QRectF bounds = item->boundingRect() | item->childrenBoundingRect();
+        groupOffset = bounds.topLeft();
+        curRect = prevRect = bounds;
+        baseRect = QRectF(0, 0, bounds.width(), bounds.height());
+        item->moveBy(-bounds.left(), -bounds.top());
+        angle = 0.0;
+    } else if (item->type() == VectorImageItem::Type) {
+        const QSizeF size = static_cast<VectorImageItem *>(item)->getSizeInMM();
+        curRect = item->sceneBoundingRect();
+        curRect.setSize(QSizeF(std::max(size.width(), MinimumNativeSide),
+                               std::max(size.height(), MinimumNativeSide)));
+        prevRect = curRect;
+        baseRect = QRectF(0, 0, curRect.width(), curRect.height());
+        angle = 0.0;
+    }
+    setRect(baseRect);
+    updateHandleItemPositions();
+    updateMatrix();
+}
+
+void GraphicsFlexibleFrame::setTop(double y)
+{
+    prevRect = curRect;
+    if (std::isfinite(y))
+        curRect.setTop(y);
+    keepMinimumSize();
+}
+
+void GraphicsFlexibleFrame::setRight(double x)
+{
+    prevRect = curRect;
+    if (std::isfinite(x))
+        curRect.setRight(x);
+    keepMinimumSize();
+}
+
+void GraphicsFlexibleFrame::setBottom(double y)
+{
+    prevRect = curRect;
+    if (std::isfinite(y))
+        curRect.setBottom(y);
+    keepMinimumSize();
+}
+
+void GraphicsFlexibleFrame::setLeft(double x)
+{
+    prevRect = curRect;
+    if (std::isfinite(x))
+        curRect.setLeft(x);
+    keepMinimumSize();
+}
+
+void GraphicsFlexibleFrame::setTopLeft(const QPointF &point)
+{
+    prevRect = curRect;
+    if (finite(point))
+        curRect.setTopLeft(point);
+    keepMinimumSize();
+}
+
+void GraphicsFlexibleFrame::setTopRight(const QPointF &point)
+{
+    prevRect = curRect;
+    if (finite(point))
+        curRect.setTopRight(point);
+    keepMinimumSize();
+}
+
+void GraphicsFlexibleFrame::setBottomRight(const QPointF &point)
+{
+    prevRect = curRect;
+    if (finite(point))
+        curRect.setBottomRight(point);
+    keepMinimumSize();
+}
+
+void GraphicsFlexibleFrame::setBottomLeft(const QPointF &point)
+{
+    prevRect = curRect;
+    if (finite(point))
+        curRect.setBottomLeft(point);
+    keepMinimumSize();
+}
+
+// The smaller side becomes the minimum with the aspect ratio kept. A side
+// dragged onto or past its opposite edge has no ratio to keep: it becomes the
+// minimum on the side of the edge that stayed, and the other side is left as
+// it is.
+void GraphicsFlexibleFrame::keepMinimumSize()
+{
+    const double w = curRect.width();
+    const double h = curRect.height();
+    if (!(w > 0.0)) {
+        if (curRect.left() == prevRect.left())
+            curRect.setWidth(MinimumSide);
+        else
+            curRect.setLeft(prevRect.right() - MinimumSide);
+    }
+    if (!(h > 0.0)) {
+        if (curRect.top() == prevRect.top())
+            curRect.setHeight(MinimumSide);
+        else
+            curRect.setTop(prevRect.bottom() - MinimumSide);
+    }
+    const double width = curRect.width();
+    const double height = curRect.height();
+    if (width < MinimumSide || height < MinimumSide) {
+        const double factor = MinimumSide / std::min(width, height);
+        curRect.setSize(QSizeF(width * factor, height * factor));
+    }
+}
+
+void GraphicsFlexibleFrame::setAnchorCenter()
+{
+    anchor = curRect.center();
+}
+
+void GraphicsFlexibleFrame::updateAngle(QPointF from, QPointF to)
+{
+    const QPointF c = curRect.center();
+    const QLineF toLine(c, to);
+    const QLineF fromLine(c, from);
+    // Seen from the centre itself a point has no direction.
+    if (toLine.isNull() || fromLine.isNull() || !finite(from) || !finite(to))
+        return;
+    prevAngle = angle;
+    angle += toLine.unitVector().angleTo(fromLine.unitVector());
+    if (angle >= 180.0)
+        angle -= 360.0;
+}
+
+void GraphicsFlexibleFrame::updateScale()
+{
+    scaleX = curRect.width() / baseRect.width();
+    scaleY = curRect.height() / baseRect.height();
+}
+
+void GraphicsFlexibleFrame::updateMatrix()
+{
+    rotateMatrix = QTransform();
+    rotateMatrix.translate(anchor.x(), anchor.y());
+    rotateMatrix.rotate(angle);
+    rotateMatrix.translate(-anchor.x(), -anchor.y());
+    scaleMatrix = QTransform(scaleX, 0.0, 0.0, scaleY, curRect.x(), curRect.y());
+    resetTransform();
+    setTransform(scaleMatrix * rotateMatrix);
+}
+
+void GraphicsFlexibleFrame::updateHandleItemPositions()
+{
+    const double x = baseRect.x();
+    const double y = baseRect.y();
+    const double w = baseRect.width();
+    const double h = baseRect.height();
+    for (QGraphicsItem *child : childItems()) {
+        if (child->type() != SizeGrip::Type)
+            continue;
+        QPointF position;
+        switch (static_cast<SizeGrip *>(child)->code) {
+        case SizeGrip::TopLeft: position = QPointF(x, y); break;
+        case SizeGrip::Top: position = QPointF(x + w / 2 - 1, y); break;
+        case SizeGrip::TopRight: position = QPointF(x + w, y); break;
+        case SizeGrip::Right: position = QPointF(x + w, y + h / 2 - 1); break;
+        case SizeGrip::BottomRight: position = QPointF(x + w, y + h); break;
+        case SizeGrip::Bottom: position = QPointF(x + w / 2 - 1, y + h); break;
+        case SizeGrip::BottomLeft: position = QPointF(x, y + h); break;
+        case SizeGrip::Left: position = QPointF(x, y + h / 2 - 1); break;
+        case SizeGrip::Rotate: position = QPointF(x + w / 2 - 1, y - 0.1 * h); break;
+        }
+        child->setPos(position);
+    }
+}
+
+void GraphicsFlexibleFrame::setToScene(QGraphicsScene *scene)
+{
+    if (!scene)
+        return;
+    if (this->scene() != scene) {
+        if (this->scene())
+            this->scene()->removeItem(this);
+        scene->addItem(this);
+    }
+    setAnchorCenter();
+    updateScale();
+    updateMatrix();
+    setSelected(true);
+}
+
+void GraphicsFlexibleFrame::removeFromScene(QGraphicsScene *scene)
+{
+    if (scene && this->scene() == scene)
+        scene->removeItem(this);
+}
+
+void GraphicsFlexibleFrame::updateRectFit()
+{
+    curRect.moveCenter(sceneBoundingRect().center());
+}
+
+QPointF GraphicsFlexibleFrame::transformItemCoordinate(QPointF v) const
+{
+    return QTransform().rotate(-angle).map(v);
+}
+
+QPointF GraphicsFlexibleFrame::rectPos(int code) const
+{
+    const double x = curRect.x();
+    const double y = curRect.y();
+    const double w = curRect.width();
+    const double h = curRect.height();
+    switch (code) {
+    case SizeGrip::Top: return QPointF(x + w / 2, y);
+    case SizeGrip::TopRight: return QPointF(x + w, y);
+    case SizeGrip::Right: return QPointF(x + w, y + h / 2);
+    case SizeGrip::BottomRight: return QPointF(x + w, y + h);
+    case SizeGrip::Bottom: return QPointF(x + w / 2, y + h);
+    case SizeGrip::BottomLeft: return QPointF(x, y + h);
+    case SizeGrip::Left: return QPointF(x, y + h / 2);
+    case SizeGrip::Rotate: return QPointF(x + w / 2, y - 20);
+    default: return QPointF(x, y);
+    }
+}
+
+void GraphicsFlexibleFrame::actualFit()
+{
+    curRect.setSize(baseRect.size());
+    anchor = curRect.center();
+    scaleX = scaleY = 1.0;
+}
+
+void GraphicsFlexibleFrame::applyGroupModify(QPointF centre, double sx, double sy, double dAngle)
+{
+    angle += dAngle;
+    curRect.setSize(QSizeF(curRect.width() * sx, curRect.height() * sy));
+    curRect.moveCenter(centre);
+    anchor = centre;
+    updateScale();
+}
+
+QPointF GraphicsFlexibleFrame::calcNewCenter(QPointF p) const
+{
+    return (scaleMatrix * rotateMatrix).map(p - groupOffset);
+}
+
+void GraphicsFlexibleFrame::passCurRect()
+{
+    prevRect = curRect;
+}
+
+void GraphicsFlexibleFrame::passCurAngle()
+{
+    prevAngle = angle;
+}
+
+double GraphicsFlexibleFrame::transformParam0() const { return transform().m11(); }
+double GraphicsFlexibleFrame::transformParam1() const { return transform().m12(); }
+double GraphicsFlexibleFrame::transformParam2() const { return transform().m21(); }
+double GraphicsFlexibleFrame::transformParam3() const { return transform().m22(); }
+double GraphicsFlexibleFrame::transformParam4() const { return transform().dx(); }
+double GraphicsFlexibleFrame::transformParam5() const { return transform().dy(); }
+
+void GraphicsFlexibleFrame::hideRotateGrip()
+{
+    rotateGripHidden = true;
+    for (QGraphicsItem *child : childItems()) {
+        if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == SizeGrip::Rotate) {
+            child->setParentItem(nullptr);
+            delete child;
+            return;
+        }
+    }
+}
+
+QRectF GraphicsFlexibleFrame::placedShape() const
+{
+    if (angle == 0.0)
+        return curRect;
+    const QPointF c = curRect.center();
+    QTransform rotation;
+    rotation.translate(c.x(), c.y());
+    rotation.rotate(angle);
+    rotation.translate(-c.x(), -c.y());
+    return rotation.mapRect(curRect);
+}
+
+void GraphicsFlexibleFrame::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+                                  QWidget *widget)
+{
+    if (!isSelected())
+        return;
+    // The outline is the selection mark; the base class's dashed highlight
+    // would draw it a second time.
+    QStyleOptionGraphicsItem plain(*option);
+    plain.state &= ~QStyle::State_Selected;
+    QGraphicsRectItem::paint(painter, &plain, widget);
+}
+
+QVariant GraphicsFlexibleFrame::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSelectedChange)
+        showHandles(!isSelected());
+    return value;
+}
+
+void GraphicsFlexibleFrame::showHandles(bool shown)
+{
+    for (QGraphicsItem *child : childItems())
+        child->setVisible(shown);
+    if (centredItem)
+        centredItem->setVisible(true);
+}

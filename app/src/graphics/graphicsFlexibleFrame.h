@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QGraphicsRectItem>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+class ItemInfo;
+class QGraphicsScene;
+
+// Places one item (or one group) on the canvas. The geometry lives in
+// work-area millimetres (curRect before rotation, angle about anchor) and is
+// turned into the item transform by updateMatrix(); that transform is also the
+// placement handed to the parsers' G-code generators.
+class GraphicsFlexibleFrame : public QGraphicsRectItem
+{
+public:
+    enum { Type = QGraphicsItem::UserType + 10 };
+
+    explicit GraphicsFlexibleFrame(QGraphicsItem *centred = nullptr);
+    ~GraphicsFlexibleFrame() override;
+
+    void setCenteredItem(QGraphicsItem *item);
+
+    void setTop(double y);
+    void setRight(double x);
+    void setBottom(double y);
+    void setLeft(double x);
+    void setTopLeft(const QPointF &point);
+    void setTopRight(const QPointF &point);
+    void setBottomRight(const QPointF &point);
+    void setBottomLeft(const QPointF &point);
+
+    void setAnchorCenter();
+    void updateAngle(QPointF from, QPointF to);
+    void updateScale();
+    void updateMatrix();
+    void updateHandleItemPositions();
+
+    void setToScene(QGraphicsScene *scene);
+    void removeFromScene(QGraphicsScene *scene);
+    void updateRectFit();
+
+    QPointF transformItemCoordinate(QPointF v) const;
+    QPointF rectPos(int code) const;
+    void actualFit();
+    void applyGroupModify(QPointF centre, double sx, double sy, double dAngle);
+    QPointF calcNewCenter(QPointF p) const;
+
+    void passCurRect();
+    void passCurAngle();
+
+    double transformParam0() const;
+    double transformParam1() const;
+    double transformParam2() const;
+    double transformParam3() const;
+    double transformParam4() const;
+    double transformParam5() const;
+
+    void hideRotateGrip();
+
+    // The outline-free shape the frame covers in the work area once its
+    // transform is rebuilt from curRect and angle (rotation about the centre
+    // of curRect). Placement, the work-area check and the processing range
+    // use it: the outline's pen would otherwise make every frame reach beyond
+    // its item.
+    QRectF placedShape() const;
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget = nullptr) override;
+    int type() const override { return Type; }
+
+    QGraphicsItem *centredItem = nullptr;
+    QRectF baseRect;
+    QRectF curRect;
+    QRectF prevRect;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    double angle = 0.0;
+    double prevAngle = 0.0;
+    QPointF anchor;
+    QTransform scaleMatrix;
+    QTransform rotateMatrix;
+    ItemInfo *itemInfo = nullptr;
+    QPointF groupOffset;
+    bool rotateGripHidden = false;
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+private:
+    void showHandles(bool shown);
+    void keepMinimumSize();
+};

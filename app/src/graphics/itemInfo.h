@@ -1,0 +1,86 @@
+#pragma once
+
+#include "transfer/paramData.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class GraphicsFlexibleFrame;
+class LibraryListedData;
+class ParserCore;
+class QGraphicsScene;
+
+// Lower-case suffixes that pick the raster and the vector parser.
+extern const QStringList RasterSuffixList;
+extern const QStringList VectorSuffixList;
+
+enum EN_LOAD_STATE : int {
+    LOAD_STATE_SUCCESS = 0,
+    LOAD_STATE_LOAD_FAILED = 1,
+    LOAD_STATE_READ_FAILED = 2,
+    LOAD_STATE_UNSUPPORTED = 3,
+    LOAD_STATE_NONE = 4,
+    LOAD_STATE_TOO_SMALL = 5,
+};
+
+// One item of the project: its names, its parser, its frame on the canvas and
+// one parameter row per colour. The item owns its rows only; the frame (with
+// picture and handles) and the parser are freed by DataManager, which owns
+// every item it hands out.
+class ItemInfo
+{
+public:
+    ItemInfo();
+    ~ItemInfo();
+    ItemInfo(const ItemInfo &) = delete;
+    ItemInfo &operator=(const ItemInfo &) = delete;
+
+    QString formalName() const;
+
+    EN_LOAD_STATE setup(const QString &path, const ParamData &defaultRow);
+    EN_LOAD_STATE setup(const ItemInfo &other);
+    EN_LOAD_STATE setup(const LibraryListedData &entry, const ParamData &defaultRow);
+    // An item object of a project file.
+    EN_LOAD_STATE setup(const QJsonObject &obj);
+    // One parameter object and its canvas object of a browser-edition file.
+    int setupBrowserData(const QJsonObject &params, const QJsonObject &object);
+    QJsonObject transferSvgToCurrent(const QJsonObject &object);
+    QJsonObject transferImgToCurrent(const QJsonObject &object);
+
+    EN_LOAD_STATE createFrame(QString path);
+    EN_LOAD_STATE createFrame(ParserCore *source);
+    EN_LOAD_STATE createFrame(QJsonObject obj);
+    void createParam(const ParamData &defaultRow);
+
+    void writeDown(QJsonObject &obj) const;
+
+    void setPosX(double x);
+    void setPosY(double y);
+    void setItemToScene(QGraphicsScene *scene);
+    bool inWorkArea(QRectF area) const;
+    void removeItemFromScene(QGraphicsScene *scene);
+    void switchParam(int from, int to);
+    void setCheckedCopied(QString newName, int n);
+    void setCopiedPos(int n);
+    void transformToGcode();
+    bool isRaster() const;
+    void applyProcessRange(QRectF *range) const;
+    bool isSkipData() const;
+
+    static QString getLoadStateStr(EN_LOAD_STATE state);
+
+    QList<ParamData *> params;
+    GraphicsFlexibleFrame *frame = nullptr;
+    QString name;
+    QString filePath;
+    QString suffix = QStringLiteral("copied");
+    int copyIndex = -1;
+    ParserCore *parser = nullptr;
+    QStringList gcode;
+
+private:
+    void makeFrame();
+};

@@ -1,0 +1,74 @@
+// The item object of a project file.
+#include "graphics/itemInfo.h"
+
+#include "common/sysParam.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "transfer/imgParser.h"
+#include "transfer/svgParser.h"
+
+#include <QJsonArray>
+#include <QtDebug>
+
+void ItemInfo::writeDown(QJsonObject &obj) const
+{
+    obj.insert(QStringLiteral("ImageName"), name);
+    obj.insert(QStringLiteral("ImageType"), parser ? parser->parserType() : 0);
+    obj.insert(QStringLiteral("ImageExtention"), suffix);
+    QJsonObject data;
+    if (parser)
+        parser->writeDown(data);
+    obj.insert(QStringLiteral("ImageData"), data);
+    const QRectF rect = frame ? frame->curRect : QRectF();
+    obj.insert(QStringLiteral("PosX"), rect.x());
+    obj.insert(QStringLiteral("PosY"), rect.y());
+    obj.insert(QStringLiteral("Width"), rect.width());
+    obj.insert(QStringLiteral("Height"), rect.height());
+    obj.insert(QStringLiteral("Rotation"), frame ? frame->angle : 0.0);
+    QJsonArray rows;
+    for (const ParamData *row : params) {
+        QJsonObject rowObject;
+        row->writeDown(rowObject);
+        rows.append(rowObject);
+    }
+    obj.insert(QStringLiteral("DetailPAth"), rows);
+}
+
+EN_LOAD_STATE ItemInfo::setup(const QJsonObject &obj)
+{
+    name = obj.value(QStringLiteral("ImageName")).toString();
+    suffix = obj.value(QStringLiteral("ImageExtention")).toString();
+    filePath.clear();
+    copyIndex = -1;
+    const EN_LOAD_STATE result = createFrame(QJsonObject(obj));
+    if (result != LOAD_STATE_SUCCESS) {
+        qCritical() << QStringLiteral("Failed to create frame");
+        return result;
+    }
+    frame->curRect = QRectF(obj.value(QStringLiteral("PosX")).toDouble(),
+                            obj.value(QStringLiteral("PosY")).toDouble(),
+                            obj.value(QStringLiteral("Width")).toDouble(),
+                            obj.value(QStringLiteral("Height")).toDouble());
+    frame->angle = obj.value(QStringLiteral("Rotation")).toDouble();
+    for (const QJsonValue &value : obj.value(QStringLiteral("DetailPAth")).toArray()) {
+        auto *row = new ParamData(Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1);
+        row->readData(value.toObject());
+        params.append(row);
+    }
+    return LOAD_STATE_SUCCESS;
+}
+
+EN_LOAD_STATE ItemInfo::createFrame(QJsonObject obj)
+{
+    const int type = obj.value(QStringLiteral("ImageType")).toInt(0);
+    if (type == 1)
+        parser = new ImgParser(SysParam::getInstance()->getRasterDealType());
+    else if (type == 2)
+        parser = new SvgParser();
+    if ((type != 1 && type != 2)
+        || parser->readData(obj.value(QStringLiteral("ImageData")).toObject()) != 0) {
+        qCritical() << QStringLiteral("Failed to read data.");
+        return LOAD_STATE_READ_FAILED;
+    }
+    makeFrame();
+    return LOAD_STATE_SUCCESS;
+}

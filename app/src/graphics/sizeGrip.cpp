@@ -1,0 +1,48 @@
+#include "graphics/sizeGrip.h"
+
+#include "graphics/graphicsFlexibleFrame.h"
+
+#include <QBrush>
+#include <QGraphicsSceneMouseEvent>
+
+SizeGrip::SizeGrip(int code, GraphicsFlexibleFrame *frame)
+    : QGraphicsRectItem(-5, -5, 10, 10, frame)
+    , code(code)
+    , frame(frame)
+{
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemIgnoresTransformations);
+    if (code == Rotate)
+        setBrush(QBrush(Qt::yellow));
+}
+
+SizeGrip::~SizeGrip() = default;
+
+void SizeGrip::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    Q_UNUSED(event)
+    if (code == Rotate && frame)
+        frame->setAnchorCenter();
+}
+
+void SizeGrip::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!frame)
+        return;
+    const QPointF a = frame->transformItemCoordinate(event->scenePos() - event->lastScenePos());
+    const QPointF r = frame->rectPos(code);
+    const QPointF q = r + a;
+    const double ratio = frame->curRect.width() / frame->curRect.height();
+    switch (code) {
+    case Rotate: frame->updateAngle(r, q); return;
+    case Top: frame->setTop(q.y()); break;
+    case Right: frame->setRight(q.x()); break;
+    case Bottom: frame->setBottom(q.y()); break;
+    case Left: frame->setLeft(q.x()); break;
+    case TopLeft: frame->setTopLeft(QPointF(r.x() + a.y() * ratio, q.y())); break;
+    case TopRight: frame->setTopRight(QPointF(r.x() - a.y() * ratio, q.y())); break;
+    case BottomRight: frame->setBottomRight(QPointF(r.x() + a.y() * ratio, q.y())); break;
+    case BottomLeft: frame->setBottomLeft(QPointF(r.x() - a.y() * ratio, q.y())); break;
+    default: return;
+    }
+    frame->updateScale();
+}

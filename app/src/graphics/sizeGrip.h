@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QGraphicsRectItem>
+
+class GraphicsFlexibleFrame;
+
+// One of a frame's handles: eight resize it, the one with code 0 rotates it.
+// Codes are edge bits: 1 top, 2 right, 4 bottom, 8 left.
+class SizeGrip : public QGraphicsRectItem
+{
+public:
+    enum { Type = QGraphicsItem::UserType + 11 };
+    enum Code {
+        Rotate = 0,
+        Top = 1,
+        Right = 2,
+        TopRight = 3,
+        Bottom = 4,
+        BottomRight = 6,
+        Left = 8,
+        TopLeft = 9,
+        BottomLeft = 12,
+    };
+
+    SizeGrip(int code, GraphicsFlexibleFrame *frame);
+    ~SizeGrip() override;
+
+    int type() const override { return Type; }
+
+    int code = 0;
+    GraphicsFlexibleFrame *frame = nullptr;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+};

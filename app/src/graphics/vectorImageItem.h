@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QGraphicsSvgItem>
+#include <QSizeF>
+
+class ParserCore;
+class QSvgRenderer;
+
+// Draws an item's SVG text, one drawing pixel at its size in millimetres.
+// The renderer is a child of the item and dies with it; clones made for a
+// group draw through the same renderer (see DataManager's ownership rule).
+class VectorImageItem : public QGraphicsSvgItem
+{
+public:
+    enum { Type = QGraphicsItem::UserType + 2 };
+
+    explicit VectorImageItem(ParserCore *parser);
+    ~VectorImageItem() override;
+
+    QSizeF getSizeInMM() const;
+    int type() const override { return Type; }
+
+    QSvgRenderer *renderer = nullptr;
+    double widthMM = 0.0;
+    double heightMM = 0.0;
+};

@@ -1,0 +1,421 @@
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/sizeGrip.h"
+#include "graphics/vectorImageItem.h"
+#include "support/itemFixture.h"
+#include "transfer/imgParser.h"
+#include "transfer/svgParser.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool near(double a, double b, double tolerance = 1e-9)
+{
+    return std::abs(a - b) <= tolerance;
+}
+
+bool near(const QPointF &a, const QPointF &b, double tolerance = 1e-9)
+{
+    return near(a.x(), b.x(), tolerance) && near(a.y(), b.y(), tolerance);
+}
+
+bool near(const QRectF &a, const QRectF &b, double tolerance = 1e-9)
+{
+    return near(a.topLeft(), b.topLeft(), tolerance) && near(a.width(), b.width(), tolerance)
+        && near(a.height(), b.height(), tolerance);
+}
+
+QList<SizeGrip *> gripsOf(const GraphicsFlexibleFrame &frame)
+{
+    QList<SizeGrip *> grips;
+    for (QGraphicsItem *child : frame.childItems()) {
+        if (child->type() == SizeGrip::Type)
+            grips.append(static_cast<SizeGrip *>(child));
+    }
+    return grips;
+}
+
+SizeGrip *gripOf(const GraphicsFlexibleFrame &frame, int code)
+{
+    for (SizeGrip *grip : gripsOf(frame)) {
+        if (grip->code == code)
+            return grip;
+    }
+    return nullptr;
+}
+
+// A handle drag as the scene delivers it: one move event by delta.
+void drag(QGraphicsScene &scene, SizeGrip *grip, const QPointF &delta)
+{
+    const QPointF start(100, 100);
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setButton(Qt::LeftButton);
+    press.setButtons(Qt::LeftButton);
+    press.setScenePos(start);
+    scene.sendEvent(grip, &press);
+    QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+    move.setButtons(Qt::LeftButton);
+    move.setLastScenePos(start);
+    move.setScenePos(start + delta);
+    scene.sendEvent(grip, &move);
+}
+
+} // namespace
+
+// Frames around real pictures: a drawing file loaded by the vector parser,
+// drawn at its size in millimetres.
+class TstGraphicsFlexibleFrame : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QList<std::shared_ptr<ParserCore>> parsers;
+
+    // A frame around a drawing of the given size, geometry set to curRect
+    // and brought up to date as the callers of the frame do.
+    GraphicsFlexibleFrame *frameOf(double widthMM, double heightMM, const QRectF &curRect = QRectF(),
+                                   double angle = 0.0)
+    {
+        auto parser = std::make_shared<SvgParser>();
+        const QString path = ItemFixture::drawing(dir, QStringLiteral("d%1.svg").arg(parsers.size()),
+                                                  widthMM, heightMM);
+        if (!parser->loadFile(path))
+            return nullptr;
+        parsers.append(parser);
+        auto *frame = new GraphicsFlexibleFrame(new VectorImageItem(parser.get()));
+        if (!curRect.isNull()) {
+            frame->curRect = curRect;
+            frame->angle = angle;
+            frame->updateScale();
+            frame->setAnchorCenter();
+            frame->updateMatrix();
+        }
+        return frame;
+    }
+
+private slots:
+    void nativeRectangleHasAtLeastFiveMillimetresASide_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QRectF>("base");
+        QTest::newRow("large") << 20.0 << 10.0 << QRectF(0, 0, 20, 10);
+        QTest::newRow("narrow") << 3.0 << 40.0 << QRectF(0, 0, 5, 40);
+        QTest::newRow("small") << 2.0 << 1.0 << QRectF(0, 0, 5, 5);
+    }
+
+    void nativeRectangleHasAtLeastFiveMillimetresASide()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QRectF, base);
+        std::unique_ptr<GraphicsFlexibleFrame> frame(frameOf(width, height));
+        QVERIFY(frame);
+        QVERIFY2(near(frame->baseRect, base, 1e-6), qPrintable(QString("%1 %2").arg(frame->baseRect.width()).arg(frame->baseRect.height())));
+        QVERIFY(near(frame->curRect.size().width(), base.width(), 1e-6));
+        QCOMPARE(frame->rect(), frame->baseRect);
+        QCOMPARE(frame->type(), 65546);
+    }
+
+    void handlesInTableOrderAtTheirPositions()
+    {
+        std::unique_ptr<GraphicsFlexibleFrame> frame(frameOf(20, 10));
+        QVERIFY(frame);
+        QList<int> codes;
+        for (SizeGrip *grip : gripsOf(*frame))
+            codes.append(grip->code);
+        QCOMPARE(codes, (QList<int>{9, 1, 3, 2, 6, 4, 12, 8, 0}));
+        const QMap<int, QPointF> expected = {{9, {0, 0}},   {1, {9, 0}},   {3, {20, 0}},
+                                             {2, {20, 4}},  {6, {20, 10}}, {4, {9, 10}},
+                                             {12, {0, 10}}, {8, {0, 4}},   {0, {9, -1}}};
+        for (SizeGrip *grip : gripsOf(*frame)) {
+            QVERIFY2(near(grip->pos(), expected.value(grip->code), 1e-6), qPrintable(QString::number(grip->code)));
+            QCOMPARE(grip->type(), 65547);
+            QCOMPARE(grip->rect(), QRectF(-5, -5, 10, 10));
+            QVERIFY(grip->flags() & QGraphicsItem::ItemIgnoresTransformations);
+        }
+        QCOMPARE(gripOf(*frame, 0)->brush().color(), QColor(Qt::yellow));
+        QCOMPARE(gripOf(*frame, 9)->brush().style(), Qt::NoBrush);
+    }
+
+    void rasterFrameHasEightHandles()
+    {
+        const QString path = ItemFixture::picture(dir, "dot.png", 4, 3);
+        ImgParser parser(0);
+        QVERIFY(parser.loadFile(path));
+        GraphicsFlexibleFrame frame(new VectorImageItem(&parser));
+        frame.hideRotateGrip();
+        QVERIFY(frame.rotateGripHidden);
+        QCOMPARE(gripsOf(frame).size(), 8);
+        QVERIFY(!gripOf(frame, 0));
+    }
+
+    void handlesShowOnlyWhileSelected()
+    {
+        QGraphicsScene scene(0, 0, 400, 300);
+        GraphicsFlexibleFrame *frame = frameOf(20, 10, QRectF(10, 10, 20, 10));
+        QVERIFY(frame);
+        for (SizeGrip *grip : gripsOf(*frame))
+            QVERIFY(!grip->isVisible());
+        QVERIFY(frame->centredItem->isVisible());
+
+        frame->setToScene(&scene);
+        QVERIFY(frame->isSelected());
+        for (SizeGrip *grip : gripsOf(*frame))
+            QVERIFY(grip->isVisible());
+
+        frame->setSelected(false);
+        for (SizeGrip *grip : gripsOf(*frame))
+            QVERIFY(!grip->isVisible());
+        QVERIFY(frame->centredItem->isVisible());
+    }
+
+    void edgeAndCornerSetters_data()
+    {
+        QTest::addColumn<QString>("setter");
+        QTest::addColumn<QPointF>("value");
+        QTest::addColumn<QRectF>("expected");
+        const QRectF start(10, 10, 10, 20);
+        Q_UNUSED(start)
+        QTest::newRow("top") << "top" << QPointF(0, 5) << QRectF(10, 5, 10, 25);
+        QTest::newRow("right") << "right" << QPointF(30, 0) << QRectF(10, 10, 20, 20);
+        QTest::newRow("bottom") << "bottom" << QPointF(0, 40) << QRectF(10, 10, 10, 30);
+        QTest::newRow("left") << "left" << QPointF(0, 0) << QRectF(0, 10, 20, 20);
+        QTest::newRow("top-left") << "topLeft" << QPointF(5, 5) << QRectF(5, 5, 15, 25);
+        QTest::newRow("bottom-right") << "bottomRight" << QPointF(25, 35) << QRectF(10, 10, 15, 25);
+        // The smaller side becomes 0.01 and the ratio is kept: 10 x 0.005
+        // doubles to 20 x 0.01.
+        QTest::newRow("minimum rule") << "bottom" << QPointF(0, 10.005) << QRectF(10, 10, 20, 0.01);
+        // Onto or past the opposite edge the side stays at the minimum and
+        // the edge that did not move stays put.
+        QTest::newRow("bottom onto top") << "bottom" << QPointF(0, 10) << QRectF(10, 10, 10, 0.01);
+        QTest::newRow("top past bottom") << "top" << QPointF(0, 50) << QRectF(10, 29.99, 10, 0.01);
+        QTest::newRow("right past left") << "right" << QPointF(-5, 0) << QRectF(10, 10, 0.01, 20);
+        QTest::newRow("left past right") << "left" << QPointF(40, 0) << QRectF(19.99, 10, 0.01, 20);
+        QTest::newRow("corner past both") << "topLeft" << QPointF(60, 60) << QRectF(19.99, 29.99, 0.01, 0.01);
+        QTest::newRow("not a number") << "left" << QPointF(std::nan(""), 0) << QRectF(10, 10, 10, 20);
+    }
+
+    void edgeAndCornerSetters()
+    {
+        QFETCH(QString, setter);
+        QFETCH(QPointF, value);
+        QFETCH(QRectF, expected);
+        GraphicsFlexibleFrame frame;
+        const QRectF start(10, 10, 10, 20);
+        frame.curRect = start;
+        if (setter == "top")
+            frame.setTop(value.y());
+        else if (setter == "right")
+            frame.setRight(value.x());
+        else if (setter == "bottom")
+            frame.setBottom(value.y());
+        else if (setter == "left")
+            frame.setLeft(value.x());
+        else if (setter == "topLeft")
+            frame.setTopLeft(value);
+        else if (setter == "bottomRight")
+            frame.setBottomRight(value);
+        QVERIFY2(near(frame.curRect, expected, 1e-9),
+                 qPrintable(QString("%1,%2 %3x%4").arg(frame.curRect.x()).arg(frame.curRect.y())
+                                .arg(frame.curRect.width()).arg(frame.curRect.height())));
+        QCOMPARE(frame.prevRect, start);
+        QVERIFY(frame.curRect.width() > 0 && frame.curRect.height() > 0);
+    }
+
+    void handleDrags_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QPointF>("delta");
+        QTest::addColumn<QRectF>("expected");
+        // 40 x 20 at (10, 10): ratio 2, bottom-left corner (10, 30).
+        QTest::newRow("top-right up 5") << 3 << 0.0 << QPointF(0, -5) << QRectF(10, 5, 50, 25);
+        QTest::newRow("top-right sideways") << 3 << 0.0 << QPointF(7, 0) << QRectF(10, 10, 40, 20);
+        QTest::newRow("bottom-right down 5") << 6 << 0.0 << QPointF(3, 5) << QRectF(10, 10, 50, 25);
+        QTest::newRow("top-left up 5") << 9 << 0.0 << QPointF(0, -5) << QRectF(0, 5, 50, 25);
+        QTest::newRow("bottom-left down 5") << 12 << 0.0 << QPointF(0, 5) << QRectF(0, 10, 50, 25);
+        QTest::newRow("right edge") << 2 << 0.0 << QPointF(6, 3) << QRectF(10, 10, 46, 20);
+        QTest::newRow("top edge") << 1 << 0.0 << QPointF(6, 3) << QRectF(10, 13, 40, 17);
+        // Turned 90 degrees clockwise, the frame's right edge faces down.
+        QTest::newRow("right edge turned") << 2 << 90.0 << QPointF(0, 6) << QRectF(10, 10, 46, 20);
+        QTest::newRow("bottom far up") << 4 << 0.0 << QPointF(0, -100) << QRectF(10, 10, 40, 0.01);
+    }
+
+    void handleDrags()
+    {
+        QFETCH(int, code);
+        QFETCH(double, angle);
+        QFETCH(QPointF, delta);
+        QFETCH(QRectF, expected);
+        QGraphicsScene scene(0, 0, 400, 300);
+        GraphicsFlexibleFrame *frame = frameOf(40, 20, QRectF(10, 10, 40, 20), angle);
+        QVERIFY(frame);
+        frame->setToScene(&scene);
+        drag(scene, gripOf(*frame, code), delta);
+        QVERIFY2(near(frame->curRect, expected, 1e-9),
+                 qPrintable(QString("%1,%2 %3x%4").arg(frame->curRect.x()).arg(frame->curRect.y())
+                                .arg(frame->curRect.width()).arg(frame->curRect.height())));
+        QVERIFY(near(frame->scaleX, expected.width() / frame->baseRect.width(), 1e-9));
+        // The handle itself never moves.
+        QCOMPARE(gripOf(*frame, code)->parentItem(), frame);
+        QCOMPARE(frame->angle, angle);
+    }
+
+    void rotateHandleTurnsAndWraps_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("turn");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("179 + 3") << 179.0 << 3.0 << -178.0;
+        QTest::newRow("0 + 30") << 0.0 << 30.0 << 30.0;
+        QTest::newRow("-178 - 3") << -178.0 << -3.0 << 179.0;
+        QTest::newRow("-180 - 1") << -180.0 << -1.0 << 179.0;
+        QTest::newRow("10 - 20") << 10.0 << -20.0 << -10.0;
+    }
+
+    void rotateHandleTurnsAndWraps()
+    {
+        QFETCH(double, start);
+        QFETCH(double, turn);
+        QFETCH(double, expected);
+        GraphicsFlexibleFrame frame;
+        frame.curRect = QRectF(0, 0, 20, 20);
+        frame.angle = start;
+        const QPointF c(10, 10);
+        const QPointF from = c + QPointF(0, -30);
+        // Clockwise on the screen (y down) is a positive Qt rotation.
+        const QPointF to = QTransform().translate(10, 10).rotate(turn).translate(-10, -10).map(from);
+        frame.updateAngle(from, to);
+        QVERIFY2(near(frame.angle, expected, 1e-9), qPrintable(QString::number(frame.angle)));
+        QCOMPARE(frame.prevAngle, start);
+    }
+
+    void rotateHandleDragTurnsAboutTheCentre()
+    {
+        QGraphicsScene scene(0, 0, 400, 300);
+        GraphicsFlexibleFrame *frame = frameOf(20, 20, QRectF(0, 0, 20, 20));
+        QVERIFY(frame);
+        frame->setToScene(&scene);
+        // The reference point is 20 mm above the top centre, 30 mm above the
+        // centre: 30 mm to the right there is a 45 degree clockwise turn.
+        drag(scene, gripOf(*frame, 0), QPointF(30, 0));
+        QVERIFY2(near(frame->angle, 45.0, 1e-9), qPrintable(QString::number(frame->angle)));
+        QCOMPARE(frame->curRect, QRectF(0, 0, 20, 20));
+    }
+
+    void rotateDragAtTheCentreIsIgnored()
+    {
+        GraphicsFlexibleFrame frame;
+        frame.curRect = QRectF(0, 0, 20, 20);
+        frame.angle = 12.0;
+        frame.prevAngle = 3.0;
+        frame.updateAngle(QPointF(10, -20), QPointF(10, 10));
+        frame.updateAngle(QPointF(10, 10), QPointF(30, 10));
+        QCOMPARE(frame.angle, 12.0);
+        QCOMPARE(frame.prevAngle, 3.0);
+        QVERIFY(std::isfinite(frame.angle));
+    }
+
+    void transformParameters_data()
+    {
+        QTest::addColumn<QRectF>("curRect");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QList<double>>("expected");
+        QTest::newRow("unrotated") << QRectF(30, 40, 20, 10) << 0.0
+                                   << QList<double>{2, 0, 0, 1, 30, 40};
+        // Turned 90 degrees about (40, 45): m11 = 2 cos, m12 = 2 sin,
+        // m21 = -sin, m22 = cos; the native origin lands on the rotated
+        // top-left corner (45, 35).
+        QTest::newRow("rotated 90") << QRectF(30, 40, 20, 10) << 90.0
+                                    << QList<double>{0, 2, -1, 0, 45, 35};
+        QTest::newRow("rotated 30") << QRectF(30, 40, 20, 10) << 30.0
+                                    << QList<double>{2 * std::cos(M_PI / 6), 2 * std::sin(M_PI / 6),
+                                                     -std::sin(M_PI / 6), std::cos(M_PI / 6),
+                                                     std::nan(""), std::nan("")};
+    }
+
+    void transformParameters()
+    {
+        QFETCH(QRectF, curRect);
+        QFETCH(double, angle);
+        QFETCH(QList<double>, expected);
+        std::unique_ptr<GraphicsFlexibleFrame> frame(frameOf(10, 10, curRect, angle));
+        QVERIFY(frame);
+        const QList<double> actual = {frame->transformParam0(), frame->transformParam1(),
+                                      frame->transformParam2(), frame->transformParam3(),
+                                      frame->transformParam4(), frame->transformParam5()};
+        for (int i = 0; i < 6; ++i) {
+            if (!std::isnan(expected.at(i)))
+                QVERIFY2(near(actual.at(i), expected.at(i), 1e-9), qPrintable(QString("%1: %2").arg(i).arg(actual.at(i))));
+        }
+        // The native origin maps to the rotated top-left corner of curRect.
+        const QPointF corner = QTransform().translate(curRect.center().x(), curRect.center().y())
+                                   .rotate(angle)
+                                   .translate(-curRect.center().x(), -curRect.center().y())
+                                   .map(curRect.topLeft());
+        QVERIFY(near(frame->transform().map(QPointF(0, 0)), corner, 1e-9));
+        QVERIFY(near(QPointF(actual.at(4), actual.at(5)), corner, 1e-9));
+        // The placed shape is the native rectangle under the transform,
+        // without the outline.
+        QVERIFY(near(frame->placedShape(), frame->transform().mapRect(frame->baseRect), 1e-9));
+    }
+
+    void fitsAndGroupMoves()
+    {
+        std::unique_ptr<GraphicsFlexibleFrame> frame(frameOf(10, 10, QRectF(30, 40, 20, 10)));
+        QVERIFY(frame);
+        frame->actualFit();
+        QCOMPARE(frame->curRect, QRectF(30, 40, 10, 10));
+        QCOMPARE(frame->anchor, QPointF(35, 45));
+        QCOMPARE(frame->scaleX, 1.0);
+
+        frame->angle = 170;
+        frame->applyGroupModify(QPointF(100, 100), 2.0, 0.5, 90.0);
+        QCOMPARE(frame->angle, 260.0);
+        QCOMPARE(frame->curRect, QRectF(90, 97.5, 20, 5));
+        QCOMPARE(frame->anchor, QPointF(100, 100));
+        QCOMPARE(frame->scaleX, 2.0);
+        QCOMPARE(frame->scaleY, 0.5);
+
+        frame->groupOffset = QPointF(5, 5);
+        frame->angle = 0;
+        frame->updateMatrix();
+        QVERIFY(near(frame->calcNewCenter(QPointF(10, 7)), QPointF(100, 98.5)));
+
+        // After a scene drag the frame keeps its size and is centred where
+        // the drag left it.
+        frame->setPos(3, 4);
+        frame->updateRectFit();
+        QVERIFY(near(frame->curRect, QRectF(93, 101.5, 20, 5), 1e-6));
+    }
+
+    void pictureOfAFlatDrawingIsScaledByItsOtherSide()
+    {
+        // A single vertical line has no width.
+        const QString path = ItemFixture::text(dir, "line.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M10 0 V90\" stroke=\"#000\"/></svg>");
+        SvgParser parser;
+        QVERIFY(parser.loadFile(path));
+        QCOMPARE(parser.outerSize().width(), 0.0);
+        VectorImageItem picture(&parser);
+        QCOMPARE(picture.type(), 65538);
+        QVERIFY(std::isfinite(picture.scale()));
+        QVERIFY(near(picture.scale(), 25.4 / parser.dpi(), 1e-12));
+        QVERIFY(near(picture.getSizeInMM().height(), 90 * 25.4 / parser.dpi(), 1e-9));
+        GraphicsFlexibleFrame frame(&picture);
+        QVERIFY(near(frame.baseRect, QRectF(0, 0, 5, 25.4), 1e-9));
+        QVERIFY(std::isfinite(frame.transformParam0()));
+        frame.setCenteredItem(nullptr);
+        picture.setParentItem(nullptr);
+    }
+};
+
+QTEST_MAIN(TstGraphicsFlexibleFrame)
+#include "tst_graphicsFlexibleFrame.moc"
