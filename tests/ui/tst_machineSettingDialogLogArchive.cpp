@@ -1,4 +1,6 @@
+#include "common/dataManager.h"
 #include "common/sysParam.h"
+#include "graphics/itemInfo.h"
 #include "ui/dialogs/machineSettingDialog.h"
 
 #include <quazip.h>
@@ -6,6 +8,9 @@
 
 #include <QDate>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -210,7 +215,39 @@ private slots:
         QVERIFY(info.endsWith('\n'));
         QStringList lines = QString::fromLocal8Bit(info).split('\n');
         QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines.size(), expected.size() + 1);
+        const QByteArray project = QByteArray::fromBase64(lines.takeLast().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        QCOMPARE(project, DataManager::getInstance()->getProjectData());
         QCOMPARE(lines, expected);
+    }
+
+    // The last line holds the project as it stands, items included.
+    void projectInSystemInfo()
+    {
+        QTemporaryDir drawings;
+        const QString svg = drawings.path() + "/square.svg";
+        writeFile(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='20mm' height='10mm' viewBox='0 0 20 10'>"
+                       "<rect x='1' y='1' width='8' height='8' fill='none' stroke='#ff0000'/></svg>");
+        DataManager *store = DataManager::getInstance();
+        EN_LOAD_STATE state = LOAD_STATE_NONE;
+        ItemInfo *item = store->loadImage(svg, &state);
+        QVERIFY(item);
+        store->appendItems({item});
+
+        MachineSettingDialog dialog(nullptr);
+        download(dialog);
+        const QByteArray info = readArchive(target->path() + "/" + archives().first()).value("systemInfo");
+        const QList<QByteArray> lines = info.split('\n');
+        QCOMPARE(lines.size(), 12); // eleven lines and the empty rest after the last line feed
+        const QByteArray project = QByteArray::fromBase64(lines.at(10), QByteArray::AbortOnBase64DecodingErrors);
+        QCOMPARE(project, store->getProjectData());
+        QVERIFY(!lines.at(10).contains('\n') && !lines.at(10).contains(' '));
+        const QJsonArray images = QJsonDocument::fromJson(project).object().value("Image").toArray();
+        QCOMPARE(images.size(), 1);
+        QVERIFY(QString::fromUtf8(project).contains(QStringLiteral("square")));
+
+        store->dataClear();
+        store->freeClearedItems();
     }
 
     // The values come from the store, not from the unsaved form.

@@ -2,6 +2,7 @@
 // file, into a folder the user chooses.
 #include "ui/dialogs/machineSettingDialog.h"
 
+#include "common/dataManager.h"
 #include "common/sysParam.h"
 
 #include <JlCompress.h>
@@ -47,6 +48,7 @@ bool writeSystemInfo(const QString &path, const SysParam &sys)
     out << "Raster dealing: " << QString::number(sys.getRasterDealType()) << "\n";
     if (sys.getEffectiveStrokeWid())
         out << "Effective Stroke width: " << QString::number(sys.getStrokeWidth(), 'g', 6) << "\n";
+    out << QString::fromLatin1(DataManager::getInstance()->getProjectData().toBase64()) << "\n";
     out.flush();
     file.close();
     return file.error() == QFileDevice::NoError;
