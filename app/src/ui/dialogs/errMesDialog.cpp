@@ -1,0 +1,35 @@
+#include "ui/dialogs/errMesDialog.h"
+
+#include "ui_errMesDialog.h"
+
+#include <QTableWidgetItem>
+
+ErrMesDialog::ErrMesDialog(const QString &title, QWidget *parent)
+    : QDialog(parent), ui(new Ui_ErrMesDialog)
+{
+    Q_UNUSED(title)
+    ui->setupUi(this);
+    connect(ui->OkButton, SIGNAL(clicked()), this, SLOT(onOk()));
+    ui->tableWidget->setHorizontalHeaderLabels({tr("image"), tr("reason")});
+}
+
+ErrMesDialog::~ErrMesDialog()
+{
+    delete ui;
+}
+
+void ErrMesDialog::setStrings(QMap<QString, QString> map)
+{
+    QTableWidget *table = ui->tableWidget;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const int row = table->rowCount();
+        table->insertRow(row);
+        table->setItem(row, 0, new QTableWidgetItem(it.key()));
+        table->setItem(row, 1, new QTableWidgetItem(it.value()));
+    }
+}
+
+void ErrMesDialog::onOk()
+{
+    accept();
+}
