@@ -13,9 +13,9 @@ QGraphicsSvgItem *DataManager::cloneCenterGraphics(GraphicsFlexibleFrame *frame)
     auto *picture = static_cast<VectorImageItem *>(frame->centredItem);
     auto *clone = new QGraphicsSvgItem();
     clone->setSharedRenderer(picture->renderer);
-    const double width = clone->boundingRect().width();
-    clone->setScale(width > 0.0 ? frame->baseRect.width() / width : 1.0);
-    clone->setTransform(frame->transform());
+    // Drawn as the picture is drawn inside its frame.
+    clone->setScale(picture->scale());
+    clone->setTransform(picture->transform() * frame->transform());
     return clone;
 }
 
