@@ -1,8 +1,11 @@
 #include "common/dataManager.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/vectorImageItem.h"
+#include "presets/libraryListedData.h"
+#include "presets/materialListedData.h"
 #include "support/itemFixture.h"
 #include "transfer/parserCore.h"
+#include "transfer/svgParser.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSvgItem>
@@ -335,6 +338,61 @@ private slots:
         QVERIFY(std::abs(picture.bottom() - covered.bottom()) < 1e-9);
         QVERIFY(!store.cloneCenterGraphics(nullptr));
         scene.removeItem(clone.get());
+    }
+
+    void libraryDrawingBecomesANamedItem()
+    {
+        SvgParser drawing;
+        QVERIFY(drawing.loadFile(ItemFixture::drawing(dir, "star.svg", 30, 20, {Qt::red, Qt::blue}, 5, 5)));
+        QJsonObject data;
+        drawing.writeDown(data);
+        LibraryListedData entry("Star", "Shapes");
+        entry.setData(QJsonObject{{"ImageData", data}});
+
+        DataManager store;
+        store.engraveParam = ParamData(Qt::black, 1200, 30, PARAM_USE_ENGRAVE, 2);
+        EN_LOAD_STATE state = LOAD_STATE_NONE;
+        ItemInfo *first = store.loadImage(&entry, &state);
+        ItemInfo *second = store.loadImage(&entry, &state);
+        QCOMPARE(int(state), 0);
+        QVERIFY(first && second);
+        QCOMPARE(store.imageNameList(), (QStringList{"Star.Library", "Star_1.Library"}));
+        QCOMPARE(second->copyIndex, -1);
+        QVERIFY(first->parser != entry.parser);
+        QCOMPARE(first->params.size(), 2);
+        QCOMPARE(first->params.at(1)->color, QColor(Qt::blue));
+        QCOMPARE(first->params.at(1)->speed, short(1200));
+        QCOMPARE(first->params.at(1)->processTimes, short(2));
+        QCOMPARE(first->frame->curRect.topLeft(), drawing.getStartPoint());
+        QCOMPARE(first->filePath, QString());
+    }
+
+    void materialSetsEveryRowFromItsSide()
+    {
+        DataManager store;
+        ItemInfo *item = imported(store, "rows.svg");
+        QVERIFY(item);
+        item->params.append(new ParamData(Qt::red, 10, 10, PARAM_USE_CUT, 0));
+        item->params.append(new ParamData(Qt::blue, 10, 10, PARAM_USE_ENGRAVE, 7));
+        MaterialListedData material("Plywood", "Wood", 3);
+        material.setData(QJsonObject{{"Parameter", QJsonObject{
+            {"Engrave", QJsonObject{{"Speed", 2500}, {"LaserPower", 40}, {"ProccessTimes", 1}}},
+            {"Cut", QJsonObject{{"Speed", 300}, {"LaserPower", 95}, {"ProccessTimes", 3}}}}}});
+        store.isSaved = true;
+        store.setMaterialData(&material);
+        const QList<QList<int>> expected = {{2500, 40, 1}, {300, 95, 3}, {2500, 40, 1}};
+        for (int i = 0; i < 3; ++i) {
+            const ParamData *row = item->params.at(i);
+            QCOMPARE((QList<int>{row->speed, row->laserPower, row->processTimes}), expected.at(i));
+        }
+        QCOMPARE(item->params.at(1)->color, QColor(Qt::red));
+        QCOMPARE(item->params.at(1)->useType, PARAM_USE_CUT);
+        QCOMPARE(store.engraveParam.speed, short(2500));
+        QCOMPARE(store.cutParam.laserPower, short(95));
+        QVERIFY(store.isSaved);
+        // Items made afterwards start from the material's engrave values.
+        ItemInfo *later = imported(store, "later.svg");
+        QCOMPARE(later->params.first()->speed, short(2500));
     }
 
     void projectDataIsTheCompactProjectObject()
