@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 // Every message of the store while a test runs, as "type text".
@@ -326,6 +329,8 @@ private slots:
         QTest::newRow("read-only folder") << "read-only folder";
         QTest::newRow("missing folder") << "missing folder";
         QTest::newRow("a folder in the way") << "folder";
+        // Writing stops part-way: a plain rewrite would leave a cut-off file.
+        QTest::newRow("file size limit") << "size limit";
     }
 
     void failedSaveKeepsTheOldFile()
@@ -342,6 +347,8 @@ private slots:
                 QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
                 QSKIP("folder permissions do not bind this user");
             }
+        } else if (situation == "size limit") {
+            QVERIFY(writeBytes(path, old));
         } else if (situation == "missing folder") {
             path = place.filePath("missing/plate.vnp");
         } else {
@@ -352,13 +359,24 @@ private slots:
         QMap<QString, EN_LOAD_STATE> states;
         store.appendItems(store.loadImage({ItemFixture::drawing(dir, "saved.svg", 20, 10)}, &states));
         store.isSaved = false;
-        QCOMPARE(store.saveProject(path), 502);
+        rlimit previousLimit{};
+        if (situation == "size limit") {
+            std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &previousLimit);
+            rlimit small = previousLimit;
+            small.rlim_cur = 64;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const int result = store.saveProject(path);
+        if (situation == "size limit")
+            setrlimit(RLIMIT_FSIZE, &previousLimit);
+        QCOMPARE(result, 502);
         QCOMPARE(store.projPath, path);
         QCOMPARE(store.projectName(), QString("plate"));
         QVERIFY(!store.isSaved);
         QCOMPARE(store.itemList.size(), 1);
         QVERIFY(messages.first().startsWith("warning \"Failed to"));
-        if (situation == "read-only folder") {
+        if (situation == "read-only folder" || situation == "size limit") {
             QCOMPARE(bytesOf(path), old);
             QCOMPARE(QDir(place.path()).entryList(QDir::Files), QStringList{"plate.vnp"});
             QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
