@@ -181,8 +181,7 @@ private slots:
         QTest::addColumn<QString>("setter");
         QTest::addColumn<QPointF>("value");
         QTest::addColumn<QRectF>("expected");
-        const QRectF start(10, 10, 10, 20);
-        Q_UNUSED(start)
+        // All start from (10, 10, 10, 20).
         QTest::newRow("top") << "top" << QPointF(0, 5) << QRectF(10, 5, 10, 25);
         QTest::newRow("right") << "right" << QPointF(30, 0) << QRectF(10, 10, 20, 20);
         QTest::newRow("bottom") << "bottom" << QPointF(0, 40) << QRectF(10, 10, 10, 30);
@@ -394,6 +393,13 @@ private slots:
         frame->setPos(3, 4);
         frame->updateRectFit();
         QVERIFY(near(frame->curRect, QRectF(93, 101.5, 20, 5), 1e-6));
+
+        GraphicsFlexibleFrame empty;
+        empty.curRect = QRectF(0, 0, 10, 10);
+        empty.updateScale();
+        empty.updateMatrix();
+        QCOMPARE(empty.scaleX, 1.0);
+        QVERIFY(std::isfinite(empty.transformParam0()));
     }
 
     // The renderer rounds the drawing to whole pixels; the picture still
