@@ -2,6 +2,7 @@
 #include "common/dataManager.h"
 
 #include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/groupInfo.h"
 #include "graphics/vectorImageItem.h"
 
 #include <QGraphicsSvgItem>
@@ -21,7 +22,25 @@ QGraphicsSvgItem *DataManager::cloneCenterGraphics(GraphicsFlexibleFrame *frame)
 
 QList<ItemInfo *> DataManager::loadImage(GroupInfo *group, QPointF offset)
 {
-    Q_UNUSED(group)
-    Q_UNUSED(offset)
-    return {};
+    QList<ItemInfo *> copies;
+    if (!group)
+        return copies;
+    const bool defaultOffset = qAbs(offset.x() + 1) < 1e-12 && qAbs(offset.y() + 1) < 1e-12;
+    for (GraphicsFlexibleFrame *member : qAsConst(group->members)) {
+        if (!member->itemInfo)
+            continue;
+        EN_LOAD_STATE state = LOAD_STATE_NONE;
+        ItemInfo *copy = loadImage(member->itemInfo, &state);
+        if (state != LOAD_STATE_SUCCESS || !copy)
+            continue;
+        group->apply(member, copy->frame);
+        if (defaultOffset) {
+            copy->setCopiedPos(group->pasteCount);
+        } else {
+            copy->setPosX(copy->frame->curRect.x() + offset.x());
+            copy->setPosY(copy->frame->curRect.y() + offset.y());
+        }
+        copies.append(copy);
+    }
+    return copies;
 }
