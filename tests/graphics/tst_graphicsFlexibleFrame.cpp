@@ -181,8 +181,7 @@ private slots:
         QTest::addColumn<QString>("setter");
         QTest::addColumn<QPointF>("value");
         QTest::addColumn<QRectF>("expected");
-        const QRectF start(10, 10, 10, 20);
-        Q_UNUSED(start)
+        // All start from (10, 10, 10, 20).
         QTest::newRow("top") << "top" << QPointF(0, 5) << QRectF(10, 5, 10, 25);
         QTest::newRow("right") << "right" << QPointF(30, 0) << QRectF(10, 10, 20, 20);
         QTest::newRow("bottom") << "bottom" << QPointF(0, 40) << QRectF(10, 10, 10, 30);
@@ -394,6 +393,24 @@ private slots:
         frame->setPos(3, 4);
         frame->updateRectFit();
         QVERIFY(near(frame->curRect, QRectF(93, 101.5, 20, 5), 1e-6));
+
+        GraphicsFlexibleFrame empty;
+        empty.curRect = QRectF(0, 0, 10, 10);
+        empty.updateScale();
+        empty.updateMatrix();
+        QCOMPARE(empty.scaleX, 1.0);
+        QVERIFY(std::isfinite(empty.transformParam0()));
+    }
+
+    // The renderer rounds the drawing to whole pixels; the picture still
+    // covers exactly its size in millimetres, as the G-code does.
+    void pictureCoversItsSizeInMillimetres()
+    {
+        std::unique_ptr<GraphicsFlexibleFrame> frame(frameOf(20, 10, QRectF(30, 40, 20, 10)));
+        QVERIFY(frame);
+        auto *picture = static_cast<VectorImageItem *>(frame->centredItem);
+        QVERIFY(picture->boundingRect().width() != picture->getSizeInMM().width() * 90 / 25.4);
+        QVERIFY(near(picture->sceneBoundingRect(), QRectF(30, 40, 20, 10), 1e-9));
     }
 
     void pictureOfAFlatDrawingIsScaledByItsOtherSide()
@@ -406,8 +423,10 @@ private slots:
         QCOMPARE(parser.outerSize().width(), 0.0);
         VectorImageItem picture(&parser);
         QCOMPARE(picture.type(), 65538);
-        QVERIFY(std::isfinite(picture.scale()));
-        QVERIFY(near(picture.scale(), 25.4 / parser.dpi(), 1e-12));
+        const QTransform drawn = picture.transform();
+        QVERIFY(std::isfinite(drawn.m11()) && drawn.m11() > 0);
+        QCOMPARE(drawn.m11(), drawn.m22());
+        QVERIFY(near(drawn.m22() * picture.boundingRect().height(), picture.getSizeInMM().height(), 1e-9));
         QVERIFY(near(picture.getSizeInMM().height(), 90 * 25.4 / parser.dpi(), 1e-9));
         GraphicsFlexibleFrame frame(&picture);
         QVERIFY(near(frame.baseRect, QRectF(0, 0, 5, 25.4), 1e-9));

@@ -6,4 +6,6 @@
 namespace BuildSettings {
 QString apiBaseAddress();
 QString publicIpAddress();
+// Host name only; the pages add their own paths.
+QString webSiteHost();
 }

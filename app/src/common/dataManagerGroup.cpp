@@ -2,6 +2,7 @@
 #include "common/dataManager.h"
 
 #include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/groupInfo.h"
 #include "graphics/vectorImageItem.h"
 
 #include <QGraphicsSvgItem>
@@ -13,15 +14,33 @@ QGraphicsSvgItem *DataManager::cloneCenterGraphics(GraphicsFlexibleFrame *frame)
     auto *picture = static_cast<VectorImageItem *>(frame->centredItem);
     auto *clone = new QGraphicsSvgItem();
     clone->setSharedRenderer(picture->renderer);
-    const double width = clone->boundingRect().width();
-    clone->setScale(width > 0.0 ? frame->baseRect.width() / width : 1.0);
-    clone->setTransform(frame->transform());
+    // Drawn as the picture is drawn inside its frame.
+    clone->setScale(picture->scale());
+    clone->setTransform(picture->transform() * frame->transform());
     return clone;
 }
 
 QList<ItemInfo *> DataManager::loadImage(GroupInfo *group, QPointF offset)
 {
-    Q_UNUSED(group)
-    Q_UNUSED(offset)
-    return {};
+    QList<ItemInfo *> copies;
+    if (!group)
+        return copies;
+    const bool defaultOffset = qAbs(offset.x() + 1) < 1e-12 && qAbs(offset.y() + 1) < 1e-12;
+    for (GraphicsFlexibleFrame *member : qAsConst(group->members)) {
+        if (!member->itemInfo)
+            continue;
+        EN_LOAD_STATE state = LOAD_STATE_NONE;
+        ItemInfo *copy = loadImage(member->itemInfo, &state);
+        if (state != LOAD_STATE_SUCCESS || !copy)
+            continue;
+        group->apply(member, copy->frame);
+        if (defaultOffset) {
+            copy->setCopiedPos(group->pasteCount);
+        } else {
+            copy->setPosX(copy->frame->curRect.x() + offset.x());
+            copy->setPosY(copy->frame->curRect.y() + offset.y());
+        }
+        copies.append(copy);
+    }
+    return copies;
 }

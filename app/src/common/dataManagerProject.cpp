@@ -19,10 +19,12 @@ int DataManager::saveProject(QString path)
 
 // The old file stays whole until the new one is committed, so a failed write
 // never leaves a truncated project behind and is never reported as success.
+// Unbuffered, a short write shows in write()'s count: the buffered device
+// drops a short write while flushing and would commit a cut-off file.
 int DataManager::saveProject()
 {
     QSaveFile file(projPath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qWarning() << QStringLiteral("Failed to open project.");
         return 502;
     }

@@ -15,10 +15,9 @@ namespace {
 constexpr double MinimumSide = 0.01;
 constexpr double MinimumNativeSide = 5.0;
 
-const int HandleOrder[] = {SizeGrip::TopLeft,     SizeGrip::Top,    SizeGrip::TopRight,
-                           SizeGrip::Right,       SizeGrip::BottomRight,
-                           SizeGrip::Bottom,      SizeGrip::BottomLeft,
-                           SizeGrip::Left,        SizeGrip::Rotate};
+const int HandleOrder[] = {SizeGrip::TopLeft,    SizeGrip::Top,        SizeGrip::TopRight,
+                           SizeGrip::Right,      SizeGrip::BottomRight, SizeGrip::Bottom,
+                           SizeGrip::BottomLeft, SizeGrip::Left,       SizeGrip::Rotate};
 
 bool finite(const QPointF &p)
 {
@@ -178,10 +177,12 @@ void GraphicsFlexibleFrame::updateAngle(QPointF from, QPointF to)
         angle -= 360.0;
 }
 
+// A frame without a native size (a group frame before its picture is set)
+// keeps the scale 1 instead of dividing by zero.
 void GraphicsFlexibleFrame::updateScale()
 {
-    scaleX = curRect.width() / baseRect.width();
-    scaleY = curRect.height() / baseRect.height();
+    scaleX = baseRect.width() > 0.0 ? curRect.width() / baseRect.width() : 1.0;
+    scaleY = baseRect.height() > 0.0 ? curRect.height() / baseRect.height() : 1.0;
 }
 
 void GraphicsFlexibleFrame::updateMatrix()

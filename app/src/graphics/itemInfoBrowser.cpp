@@ -1,21 +1,290 @@
 // Items of a browser-edition project file.
 #include "graphics/itemInfo.h"
 
+#include "graphics/graphicsFlexibleFrame.h"
+#include "transfer/paramData.h"
+#include "transfer/svgParser.h"
+#include "transfer/unitTransfer.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QStringList>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A crafted pass list could ask for millions of rows; no item needs more.
+constexpr qint64 MaxBrowserRows = 65536;
+
+short clampToShort(double value)
+{
+    if (!(value >= std::numeric_limits<short>::min()))
+        return std::numeric_limits<short>::min();
+    if (value > std::numeric_limits<short>::max())
+        return std::numeric_limits<short>::max();
+    return static_cast<short>(value);
+}
+
+// "feedrate": a number or the text of one; its whole part.
+short speedValue(const QJsonValue &value)
+{
+    bool ok = true;
+    const double number = value.isDouble() ? value.toDouble() : value.toString().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return 0;
+    return clampToShort(std::trunc(number));
+}
+
+// "intensity" and "processTimes": a whole number or the text of one, else 0.
+short wholeValue(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::trunc(number) != number)
+            return 0;
+        return clampToShort(number);
+    }
+    bool ok = false;
+    const qlonglong number = value.toString().toLongLong(&ok);
+    return ok ? clampToShort(double(number)) : 0;
+}
+
+// "rgb(r,g,b)"; false when the text has fewer than three parts.
+bool readRgb(const QString &text, QColor *color)
+{
+    QString rest = text;
+    rest.remove(QStringLiteral("rgb(")).remove(QLatin1Char(')'));
+    const QStringList parts = rest.split(QLatin1Char(','));
+    if (parts.size() < 3)
+        return false;
+    int rgb[3];
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = std::clamp(parts.at(i).toInt(), 0, 255);
+    *color = QColor(rgb[0], rgb[1], rgb[2], 255);
+    return true;
+}
+
+bool sameColor(const QColor &a, const QColor &b)
+{
+    return a.isValid() == b.isValid() && a.rgba() == b.rgba();
+}
+
+void removeOne(QList<QColor> *colors, const QColor &color)
+{
+    for (int i = 0; i < colors->size(); ++i) {
+        if (sameColor(colors->at(i), color)) {
+            colors->removeAt(i);
+            return;
+        }
+    }
+}
+
+bool isFinite(const QPointF &point)
+{
+    return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+// One row per enabled colour of every pass, then a row without passes for
+// every colour that no pass used. False when the rows cannot be derived.
+bool deriveRows(const QJsonObject &params, QList<ParamData *> *rows)
+{
+    QList<QColor> colors;
+    for (const QJsonValue &text : params.value(QStringLiteral("colors")).toArray()) {
+        QColor color;
+        if (!readRgb(text.toString(), &color)) {
+            qCritical() << QStringLiteral("There is invalid color.") << text.toString();
+            return false;
+        }
+        colors.append(color);
+    }
+    QList<QColor> remaining = colors;
+    const auto append = [rows](const QColor &color, short speed, short power, short passes) {
+        auto *row = new ParamData(Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1);
+        row->color = color;
+        row->speed = speed;
+        row->laserPower = power;
+        row->processTimes = passes;
+        rows->append(row);
+    };
+
+    qint64 rowCount = colors.size();
+    for (const QJsonValue &value : params.value(QStringLiteral("passes")).toArray()) {
+        const QJsonObject pass = value.toObject();
+        const short speed = speedValue(pass.value(QStringLiteral("feedrate")));
+        const short power = wholeValue(pass.value(QStringLiteral("intensity")));
+        const short times = wholeValue(pass.value(QStringLiteral("processTimes")));
+        QList<QColor> enabled;
+        for (const QJsonValue &entry : pass.value(QStringLiteral("colors")).toArray()) {
+            const QJsonObject colorEntry = entry.toObject();
+            if (!colorEntry.value(QStringLiteral("enabled")).toBool(false))
+                continue;
+            QColor color;
+            color.setNamedColor(colorEntry.value(QStringLiteral("hex")).toString());
+            enabled.append(color);
+        }
+
+        if (enabled.size() == 1) {
+            append(enabled.first(), speed, power, times);
+            removeOne(&remaining, enabled.first());
+            ++rowCount;
+        } else if (enabled.size() > 1) {
+            const int repetitions = times > 0 ? times : (times == 0 ? 1 : 0);
+            rowCount += qint64(repetitions) * enabled.size();
+            if (rowCount > MaxBrowserRows) {
+                qCritical() << QStringLiteral("There are too many parameter rows.");
+                return false;
+            }
+            for (int i = 0; i < repetitions; ++i) {
+                for (const QColor &color : qAsConst(enabled)) {
+                    append(color, speed, power, times == 0 ? 0 : 1);
+                    removeOne(&remaining, color);
+                }
+            }
+        }
+    }
+    for (const QColor &color : qAsConst(remaining))
+        append(color, 3000, 100, 0);
+    return true;
+}
+
+} // namespace
+
 int ItemInfo::setupBrowserData(const QJsonObject &params, const QJsonObject &object)
 {
-    Q_UNUSED(params)
-    Q_UNUSED(object)
-    return 603;
+    filePath.clear();
+    const QStringList parts = params.value(QStringLiteral("fileName")).toString().split(QLatin1Char('.'));
+    if (parts.size() > 1) {
+        suffix = parts.last();
+        name = parts.mid(0, parts.size() - 1).join(QString());
+    } else {
+        name = parts.join(QString());
+    }
+    copyIndex = -1;
+
+    const bool vector = suffix.contains(QLatin1String("svg"), Qt::CaseInsensitive)
+        || suffix.contains(QLatin1String("dxf"), Qt::CaseInsensitive);
+    if (createFrame(vector ? transferSvgToCurrent(object) : transferImgToCurrent(object))
+        != LOAD_STATE_SUCCESS) {
+        qCritical() << QStringLiteral("Failed to create frame.");
+        return 603;
+    }
+
+    const double dpi = object.value(QStringLiteral("dpi")).toDouble(0);
+    if (!(dpi > 0)) {
+        qCritical() << QStringLiteral("There is wrang DPI parameter.");
+        return 603;
+    }
+    const auto toMM = [&](const char *key) {
+        return UnitTransfer::SvgPixelto(object.value(QLatin1String(key)).toDouble(0), SVG_UNIT_MM,
+                                        dpi);
+    };
+
+    const QPointF corner(toMM("originLeft"), toMM("originTop"));
+    if (!isFinite(corner)) {
+        qCritical() << QStringLiteral("Pos is not finite ");
+        return 603;
+    }
+    frame->curRect.moveTopLeft(corner);
+
+    const double width = toMM("width");
+    const double height = toMM("height");
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        qCritical() << QStringLiteral("Size is not finite ");
+        return 603;
+    }
+    const double scaleX = object.value(QStringLiteral("originScaleX")).toDouble(0);
+    const double scaleY = object.value(QStringLiteral("originScaleY")).toDouble(0);
+    if (!std::isfinite(scaleX) || !std::isfinite(scaleY)) {
+        qCritical() << QStringLiteral("Scale is not finite ");
+        return 603;
+    }
+    const QSizeF size(width * scaleX, height * scaleY);
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height())) {
+        qCritical() << QStringLiteral("Size is not finite ");
+        return 603;
+    }
+    frame->curRect.setSize(size);
+    frame->angle = object.value(QStringLiteral("angle")).toDouble(0);
+
+    // The file gives the rotated top-left corner; move the unrotated
+    // rectangle so that, turned about its centre, that corner lands there.
+    frame->setAnchorCenter();
+    frame->updateScale();
+    frame->updateMatrix();
+    const QPointF rotatedCorner = frame->transform().map(QPointF(0, 0));
+    const QPointF topLeft = corner - (rotatedCorner - corner);
+    if (!isFinite(topLeft)) {
+        qCritical() << QStringLiteral("Pos is not finite ");
+        return 603;
+    }
+    frame->curRect.moveTopLeft(topLeft);
+
+    return deriveRows(params, &this->params) ? 0 : 603;
 }
 
 QJsonObject ItemInfo::transferSvgToCurrent(const QJsonObject &object)
 {
-    Q_UNUSED(object)
-    return QJsonObject();
+    const double dpi = object.value(QStringLiteral("dpi")).toDouble(0);
+    SvgParser converter;
+    QJsonArray pathList;
+    for (const QJsonValue &path : object.value(QStringLiteral("paths")).toArray())
+        pathList.append(converter.transferPathToCurrent(path.toObject(), dpi));
+    const QRectF box = converter.getBBox();
+
+    QJsonArray colorMap;
+    for (const QColor &color : converter.colorMap())
+        colorMap.append(QJsonObject{{QStringLiteral("Color"), color.name()}});
+
+    const double strokeWidth = object.value(QStringLiteral("strokeWidth")).toDouble(0);
+    const QJsonObject identity{{QStringLiteral("Transform_0"), 1}, {QStringLiteral("Transform_1"), 0},
+                               {QStringLiteral("Transform_2"), 0}, {QStringLiteral("Transform_3"), 1},
+                               {QStringLiteral("Transform_4"), 0}, {QStringLiteral("Transform_5"), 0}};
+    const QJsonObject common{
+        {QStringLiteral("Common_Display"), object.value(QStringLiteral("visible")).toBool(false)},
+        {QStringLiteral("Common_Fill"),
+         QJsonObject{{QStringLiteral("Color"), object.value(QStringLiteral("fill")).toString()}}},
+        {QStringLiteral("Common_Stroke"),
+         QJsonObject{{QStringLiteral("Color"), object.value(QStringLiteral("stroke")).toString()}}},
+        {QStringLiteral("Common_StrokeWidth"), strokeWidth == 0 ? 1.0 : strokeWidth},
+        {QStringLiteral("Common_Transform"), identity}};
+
+    const QJsonObject data{
+        {QStringLiteral("MadeBy"), 8},
+        {QStringLiteral("Dpi"), dpi},
+        {QStringLiteral("PathList"), pathList},
+        {QStringLiteral("Unit"), int(SVG_UNIT_MM)},
+        {QStringLiteral("ViewBox"),
+         QJsonObject{{QStringLiteral("ViewBox_X"), box.x()}, {QStringLiteral("ViewBox_Y"), box.y()},
+                     {QStringLiteral("ViewBox_W"), box.width()},
+                     {QStringLiteral("ViewBox_H"), box.height()}}},
+        {QStringLiteral("Width"), box.width()},
+        {QStringLiteral("Height"), box.height()},
+        {QStringLiteral("ColorMap"), colorMap},
+        {QStringLiteral("Common"), common},
+        {QStringLiteral("KeepAspectRatio"), true},
+        {QStringLiteral("EffectiveAttribute"),
+         QJsonArray{QStringLiteral("g"), QStringLiteral("path"), QStringLiteral("circle"),
+                    QStringLiteral("ellipse"), QStringLiteral("rect"), QStringLiteral("line"),
+                    QStringLiteral("polyline"), QStringLiteral("polygon")}}};
+    return QJsonObject{{QStringLiteral("ImageType"), 2}, {QStringLiteral("ImageData"), data}};
 }
 
 QJsonObject ItemInfo::transferImgToCurrent(const QJsonObject &object)
 {
-    Q_UNUSED(object)
-    return QJsonObject();
+    QJsonObject result{{QStringLiteral("ImageType"), 1}};
+    const QJsonArray paths = object.value(QStringLiteral("paths")).toArray();
+    if (paths.isEmpty())
+        return result;
+    // The last picture wins. A source without a comma holds no payload, so
+    // the item is left without data and the raster parser refuses it.
+    const QString source = paths.last().toObject().value(QStringLiteral("src")).toString();
+    if (!source.contains(QLatin1Char(',')))
+        return result;
+    result.insert(QStringLiteral("ImageData"),
+                  QJsonObject{{QStringLiteral("ImageData"), source.section(QLatin1Char(','), 1, 1)}});
+    return result;
 }

@@ -28,14 +28,19 @@ VectorImageItem::VectorImageItem(ParserCore *parser)
     widthMM = millimetres(pixels.width(), dpi);
     heightMM = millimetres(pixels.height(), dpi);
 
-    // A drawing without width is scaled by its height instead, and one without
-    // either is drawn at one millimetre per pixel.
-    double factor = 1.0;
-    if (pixels.width() > 0.0 && widthMM > 0.0)
-        factor = widthMM / pixels.width();
-    else if (pixels.height() > 0.0 && heightMM > 0.0)
-        factor = heightMM / pixels.height();
-    setScale(factor);
+    // The renderer rounds the drawing's size to whole pixels, differently on
+    // each axis, so one factor for both would draw the picture up to half a
+    // drawing pixel off the outline the machine follows. Each axis is scaled
+    // onto its size in millimetres instead; a side without size takes the
+    // other side's factor (or 1).
+    const QSizeF drawn = boundingRect().size();
+    double sx = widthMM > 0.0 && drawn.width() > 0.0 ? widthMM / drawn.width() : 0.0;
+    double sy = heightMM > 0.0 && drawn.height() > 0.0 ? heightMM / drawn.height() : 0.0;
+    if (!(sx > 0.0))
+        sx = sy > 0.0 ? sy : 1.0;
+    if (!(sy > 0.0))
+        sy = sx;
+    setTransform(QTransform::fromScale(sx, sy));
 }
 
 VectorImageItem::~VectorImageItem() = default;

@@ -1,0 +1,87 @@
+// The log archive: the log folder zipped together with a system-information
+// file, into a folder the user chooses.
+#include "ui/dialogs/machineSettingDialog.h"
+
+#include "common/dataManager.h"
+#include "common/sysParam.h"
+
+#include <JlCompress.h>
+
+#include <QDate>
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QTextStream>
+
+namespace {
+
+MachineSettingDialog::FolderChooser &folderChooser()
+{
+    static MachineSettingDialog::FolderChooser chooser;
+    return chooser;
+}
+
+QString chooseFolder(QWidget *parent, const QString &caption, const QString &start)
+{
+    if (folderChooser())
+        return folderChooser()(parent, caption, start);
+    return QFileDialog::getExistingDirectory(parent, caption, start, QFileDialog::ShowDirsOnly);
+}
+
+bool writeSystemInfo(const QString &path, const SysParam &sys)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+
+    QTextStream out(&file);
+    out << "AcountName: " << sys.getUUID().toString() << "\n";
+    out << "ProductType: " << sys.getOsName() << "\n";
+    out << "ProductVersion: " << sys.getOsVer() << "\n";
+    out << "CPUArchitecture: " << sys.getCpuType() << "\n";
+    out << "LaserModel: " << sys.getLaserTypeString() << "\n";
+    out << "Area W: " << QString::number(sys.getWorkArea().width()) << "\n";
+    out << "Area H: " << QString::number(sys.getWorkArea().height()) << "\n";
+    if (sys.isOverWritePower())
+        out << "Driver power:" << QString::number(sys.getDriverPower()) << "\n";
+    out << "Work speed: " << QString::number(sys.getOffMachiningSpeed()) << "\n";
+    out << "Raster dealing: " << QString::number(sys.getRasterDealType()) << "\n";
+    if (sys.getEffectiveStrokeWid())
+        out << "Effective Stroke width: " << QString::number(sys.getStrokeWidth(), 'g', 6) << "\n";
+    out << QString::fromLatin1(DataManager::getInstance()->getProjectData().toBase64()) << "\n";
+    out.flush();
+    file.close();
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+void MachineSettingDialog::setFolderChooser(FolderChooser chooser)
+{
+    folderChooser() = std::move(chooser);
+}
+
+void MachineSettingDialog::onZipLogs()
+{
+    static QString archiveFolder = QStringLiteral("/");
+
+    const QString chosen = chooseFolder(this, tr("distrbution Path"), archiveFolder);
+    if (chosen.isEmpty())
+        return;
+    archiveFolder = chosen;
+
+    // The user is told nothing either way; a failure only leaves a line in
+    // the log, so that a missing archive can be explained afterwards.
+    const QString logFolder = sys->getLogPath();
+    const QString systemInfoPath = logFolder + QStringLiteral("/systemInfo");
+    if (!writeSystemInfo(systemInfoPath, *sys))
+        qWarning() << QStringLiteral("Failed to write the system information.") << systemInfoPath;
+
+    const QString archiveName = chosen + QLatin1Char('/') + sys->getUUID().toString() + QLatin1Char('_')
+        + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip");
+    if (!JlCompress::compressDir(archiveName, logFolder, true))
+        qWarning() << QStringLiteral("Failed to write the log archive.") << archiveName;
+
+    if (QFile::exists(systemInfoPath) && !QFile::remove(systemInfoPath))
+        qWarning() << QStringLiteral("Failed to remove the system information.") << systemInfoPath;
+}

@@ -1,0 +1,348 @@
+#include "ui/graphicArea/mainScene.h"
+
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/groupInfo.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPen>
+#include <QUrl>
+
+namespace {
+
+constexpr int FrameType = QGraphicsItem::UserType + 10;
+constexpr int GridPitch = 50;
+
+GraphicsFlexibleFrame *asFrame(QGraphicsItem *item)
+{
+    return item && item->type() == FrameType ? static_cast<GraphicsFlexibleFrame *>(item) : nullptr;
+}
+
+} // namespace
+
+MainScene::MainScene(QObject *parent)
+    : QGraphicsScene(parent)
+    , workArea(new QGraphicsRectItem(0, 0, 0, 0))
+{
+    copyAction = contextMenu.addAction(tr("copy"));
+    pasteAction = contextMenu.addAction(tr("paste"));
+    deleteAction = contextMenu.addAction(tr("delete"));
+    contextMenu.addSeparator();
+    groupAction = contextMenu.addAction(tr("group"));
+    ungroupAction = contextMenu.addAction(tr("ungroup"));
+    pasteAction->setEnabled(false);
+    ungroupAction->setEnabled(false);
+
+    connect(copyAction, SIGNAL(triggered()), this, SIGNAL(copied()));
+    connect(pasteAction, SIGNAL(triggered()), this, SLOT(emitPasteOnMenu()));
+    connect(deleteAction, SIGNAL(triggered()), this, SIGNAL(deleted()));
+    connect(groupAction, SIGNAL(triggered()), this, SIGNAL(grouped()));
+    connect(ungroupAction, SIGNAL(triggered()), this, SIGNAL(ungrouped()));
+
+    qDebug() << QStringLiteral("Scene Init Done.");
+}
+
+MainScene::~MainScene()
+{
+    delete workArea;
+    workArea = nullptr;
+    destructGrid();
+    clear();
+    qDebug() << QStringLiteral("Scene Destruct Done.");
+}
+
+void MainScene::setMovableRange(QSize size)
+{
+    const QRectF range(0, 0, size.width(), size.height());
+    workArea->setRect(range);
+    setSceneRect(range);
+    qDebug() << QStringLiteral("Set Scene Rect (W:%1 H:%2).").arg(size.width()).arg(size.height());
+}
+
+void MainScene::createGrid()
+{
+    QPen framePen(Qt::red, 0.1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin);
+    workArea->setPen(framePen);
+    workArea->setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    if (workArea->scene() != this)
+        addItem(workArea);
+
+    const int width = int(workArea->rect().width());
+    const int height = int(workArea->rect().height());
+    const QPen gridPen(QBrush(Qt::darkGray), 0.1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+
+    for (int x = 0; x <= width; x += GridPitch) {
+        auto *line = new QGraphicsLineItem(x, 0, x, height);
+        line->setPen(gridPen);
+        gridLines.append(line);
+    }
+    for (int y = 0; y <= height; y += GridPitch) {
+        auto *line = new QGraphicsLineItem(0, y, width, y);
+        line->setPen(gridPen);
+        gridLines.append(line);
+    }
+    for (QGraphicsLineItem *line : qAsConst(gridLines))
+        addItem(line);
+}
+
+void MainScene::destructGrid()
+{
+    qDeleteAll(gridLines);
+    gridLines.clear();
+}
+
+void MainScene::showGrid()
+{
+    for (QGraphicsLineItem *line : qAsConst(gridLines))
+        line->setVisible(true);
+}
+
+void MainScene::hideGrid()
+{
+    for (QGraphicsLineItem *line : qAsConst(gridLines))
+        line->setVisible(false);
+}
+
+QList<GraphicsFlexibleFrame *> MainScene::selectedFlexFrame() const
+{
+    QList<GraphicsFlexibleFrame *> frames;
+    for (QGraphicsItem *item : selectedItems()) {
+        if (GraphicsFlexibleFrame *frame = asFrame(item))
+            frames.append(frame);
+    }
+    return frames;
+}
+
+QList<GraphicsFlexibleFrame *> MainScene::allFlexFrames() const
+{
+    QList<GraphicsFlexibleFrame *> frames;
+    for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
+        if (GraphicsFlexibleFrame *frame = asFrame(item))
+            frames.append(frame);
+    }
+    return frames;
+}
+
+void MainScene::copyFlexFrame()
+{
+    const QList<GraphicsFlexibleFrame *> frames = selectedFlexFrame();
+    if (frames.isEmpty())
+        return;
+    copiedFrames = frames;
+    QRectF bounds;
+    for (GraphicsFlexibleFrame *frame : frames)
+        bounds = bounds.united(frame->curRect);
+    copyOrigin = bounds.topLeft();
+    if (!pasteAction->isEnabled())
+        pasteAction->setEnabled(true);
+}
+
+QList<GraphicsFlexibleFrame *> MainScene::copyList() const
+{
+    return copiedFrames;
+}
+
+void MainScene::clearCopyList()
+{
+    copiedFrames.clear();
+}
+
+void MainScene::allSelect()
+{
+    for (GraphicsFlexibleFrame *frame : allFlexFrames())
+        frame->setSelected(true);
+}
+
+void MainScene::unselect()
+{
+    for (GraphicsFlexibleFrame *frame : allFlexFrames())
+        frame->setSelected(false);
+}
+
+void MainScene::setGroup(GroupInfo *group)
+{
+    if (!group)
+        return;
+    currentGroup = group;
+    group->set();
+    addItem(group->groupFrame);
+    group->show();
+}
+
+void MainScene::unsetGroup()
+{
+    if (!currentGroup)
+        return;
+    currentGroup->apply();
+    currentGroup->groupFrame->removeFromScene(this);
+    currentGroup->hide();
+    currentGroup = nullptr;
+}
+
+bool MainScene::hasGroup() const
+{
+    return currentGroup != nullptr;
+}
+
+void MainScene::toggleActionGroup(bool)
+{
+    groupAction->setEnabled(!currentGroup);
+    ungroupAction->setEnabled(currentGroup != nullptr);
+}
+
+void MainScene::emitPasteOnMenu()
+{
+    emit pastedOnMenu(pastePos);
+}
+
+void MainScene::sendChanged()
+{
+    const QList<GraphicsFlexibleFrame *> frames = selectedFlexFrame();
+    emit selectionChanged(frames.isEmpty() ? nullptr : static_cast<QGraphicsItem *>(frames.first()));
+}
+
+void MainScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
+{
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainScene::dragMoveEvent(QGraphicsSceneDragDropEvent *)
+{
+    // The base handling refuses the drag wherever no item takes drops; the
+    // whole canvas takes files.
+}
+
+void MainScene::dropEvent(QGraphicsSceneDragDropEvent *event)
+{
+    QStringList paths;
+    if (event->mimeData()) {
+        for (const QUrl &url : event->mimeData()->urls())
+            paths.append(url.toLocalFile());
+    }
+    emit dropFiles(paths);
+}
+
+void MainScene::keyPressEvent(QKeyEvent *event)
+{
+    const QList<GraphicsFlexibleFrame *> frames = selectedFlexFrame();
+    if (frames.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // Arrow keys carry the keypad flag on some platforms; it is not a modifier
+    // the user holds.
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    const double step = held == Qt::ControlModifier ? 1.0 : 5.0;
+
+    QPointF offset;
+    switch (event->key()) {
+    case Qt::Key_Left: offset = QPointF(-step, 0); break;
+    case Qt::Key_Right: offset = QPointF(step, 0); break;
+    case Qt::Key_Up: offset = QPointF(0, -step); break;
+    case Qt::Key_Down: offset = QPointF(0, step); break;
+    default: return;
+    }
+    for (GraphicsFlexibleFrame *frame : frames) {
+        frame->curRect.translate(offset);
+        frame->setAnchorCenter();
+        frame->updateMatrix();
+        // A nudge is no record of its own; the next record must not take the
+        // place before the nudge as its starting point.
+        frame->passCurAngle();
+        frame->passCurRect();
+    }
+}
+
+void MainScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mousePressEvent(event);
+
+    if (event->button() == Qt::RightButton) {
+        showContextMenu(event);
+        return;
+    }
+    pressShapes.clear();
+    const QList<GraphicsFlexibleFrame *> frames = selectedFlexFrame();
+    if (frames.isEmpty())
+        return;
+    dragHeadSent = false;
+    for (GraphicsFlexibleFrame *frame : frames)
+        pressShapes.insert(frame, ItemShape{frame->curRect, frame->angle});
+}
+
+void MainScene::showContextMenu(QGraphicsSceneMouseEvent *event)
+{
+    const bool nothingSelected = selectedFlexFrame().isEmpty();
+    if (nothingSelected)
+        pastePos = event->scenePos();
+    copyAction->setVisible(!nothingSelected);
+    deleteAction->setVisible(!nothingSelected);
+    groupAction->setVisible(!nothingSelected);
+    ungroupAction->setVisible(!nothingSelected);
+    pasteAction->setVisible(true);
+    contextMenu.exec(event->screenPos());
+}
+
+void MainScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseMoveEvent(event);
+
+    // The views track the mouse, so moves without a held button reach the
+    // scene as well; only drags are edits.
+    if (event->buttons() == Qt::NoButton)
+        return;
+    const QList<GraphicsFlexibleFrame *> frames = selectedFlexFrame();
+    if (frames.isEmpty())
+        return;
+
+    if (!dragHeadSent) {
+        // The record starts from the geometry at the press; frames that a
+        // rubber band selected on the way start from where they stand.
+        for (GraphicsFlexibleFrame *frame : frames) {
+            const auto pressed = pressShapes.constFind(frame);
+            if (pressed != pressShapes.constEnd()) {
+                frame->prevRect = pressed->rect;
+                frame->prevAngle = pressed->angle;
+            } else {
+                frame->passCurAngle();
+                frame->passCurRect();
+            }
+        }
+        dragHeadSent = true;
+        emit modify(true);
+        return;
+    }
+    for (GraphicsFlexibleFrame *frame : frames) {
+        frame->passCurAngle();
+        frame->passCurRect();
+    }
+    emit modify(false);
+}
+
+void MainScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        return;
+    const QList<GraphicsFlexibleFrame *> frames = selectedFlexFrame();
+    if (frames.isEmpty())
+        return;
+    for (GraphicsFlexibleFrame *frame : frames) {
+        frame->updateRectFit();
+        frame->setPos(0, 0);
+        frame->setAnchorCenter();
+        frame->passCurAngle();
+        frame->passCurRect();
+    }
+    pressShapes.clear();
+    emit modify(false);
+}

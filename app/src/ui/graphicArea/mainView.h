@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QRectF>
+
+class MainScene;
+
+// The editing view. It always shows one rectangle of the work area that starts
+// at the work area's origin, fitted into the view keeping its aspect ratio;
+// zooming changes only that rectangle's size.
+class MainView : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    explicit MainView(QWidget *parent = nullptr);
+
+    void setSceneAndRange(MainScene *scene);
+
+    QRectF viewRect;
+    QRectF rangeRect;
+
+public slots:
+    void zoomIn();
+    void zoomOut();
+    void actualSize();
+    void fitInViewRect();
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void showSize(double width, double height);
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "transfer/paramData.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QObject>
+#include <QValidator>
+#include <QWidget>
+
+class QLineEdit;
+class QPaintEvent;
+class QSpinBox;
+
+// The five cell widgets of one parameter-table row, bound to one ParamData:
+// every edit is written back at once and marks the project modified.
+class ParamRow : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The use-type cell; a raster item offers "Engrave" only.
+    class comboBox : public QComboBox
+    {
+    public:
+        explicit comboBox(bool isRaster, QWidget *parent = nullptr);
+        void setType(PARAM_USE_TYPE type);
+        PARAM_USE_TYPE currentType() const;
+    };
+
+    // The colour cell; its object name "PathColor" marks it as a drag handle.
+    class lineColor : public QWidget
+    {
+    public:
+        explicit lineColor(QWidget *parent = nullptr);
+        void setColor(QColor color);
+
+    protected:
+        void paintEvent(QPaintEvent *event) override;
+    };
+
+    // Accepts a text only while it is empty or a whole number within
+    // [0, top]; an out-of-range number is refused outright rather than
+    // let through as an intermediate state.
+    class rangeValidator : public QValidator
+    {
+    public:
+        rangeValidator(int top, QObject *parent);
+        State validate(QString &input, int &pos) const override;
+
+    private:
+        int top;
+    };
+
+    ParamRow(bool isRaster, ParamData *data, QObject *parent = nullptr);
+
+    // The cell widget of a table column (0 colour, 1 use, 2 speed, 3 power,
+    // 4 passes); null for any other column.
+    QWidget *getWidget(short column) const;
+    ParamData *getData() const { return data; }
+
+    int setBackParam();
+    void updateParam();
+
+    static constexpr int minSpeed = 50;
+    static constexpr int maxSpeed = 8000;
+    static constexpr int maxPower = 100;
+    static constexpr int maxTimes = 30;
+
+public slots:
+    void changed();
+
+private:
+    QSpinBox *speedBox = nullptr;
+    QLineEdit *powerEdit = nullptr;
+    QLineEdit *timesEdit = nullptr;
+    comboBox *useTypeBox = nullptr;
+    lineColor *colorSwatch = nullptr;
+    ParamData *data = nullptr;
+};

@@ -1,0 +1,521 @@
+#include "common/dataManager.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/groupInfo.h"
+#include "graphics/itemInfo.h"
+#include "ui/command/commandManager.h"
+#include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
+
+#include "support/canvasFixture.h"
+#include "support/connectWarningGuard.h"
+#include "support/itemFixture.h"
+#include "support/modalDriver.h"
+
+#include <QFileDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+// What a test can see of the project: every item's formal name with its place,
+// whether it is on the canvas, and the current group's members.
+struct Snapshot
+{
+    QMap<QString, QString> items;
+    QStringList group;
+
+    bool operator==(const Snapshot &other) const
+    {
+        return items == other.items && group == other.group;
+    }
+};
+
+QString shapeText(GraphicsFlexibleFrame *frame)
+{
+    const QRectF r = frame->curRect;
+    auto n = [](double v) { return QString::number(qRound(v * 1000) / 1000.0); };
+    return QStringLiteral("%1 %2 %3x%4 %5deg%6")
+        .arg(n(r.x()), n(r.y()), n(r.width()), n(r.height()), n(frame->angle))
+        .arg(frame->scene() ? QString() : QStringLiteral(" off canvas"));
+}
+
+Snapshot snapshot(MainScene *scene)
+{
+    Snapshot s;
+    for (ItemInfo *item : DataManager::getInstance()->ImageItem())
+        s.items.insert(item->formalName(), shapeText(item->frame));
+    if (scene->currentGroup) {
+        for (GraphicsFlexibleFrame *member : scene->currentGroup->members)
+            s.group.append(member->itemInfo->formalName());
+        s.group.append(QStringLiteral("frame ") + shapeText(scene->currentGroup->groupFrame));
+    }
+    return s;
+}
+
+QString describe(const Snapshot &s)
+{
+    QStringList lines;
+    for (auto it = s.items.constBegin(); it != s.items.constEnd(); ++it)
+        lines.append(it.key() + ": " + it.value());
+    if (!s.group.isEmpty())
+        lines.append("group: " + s.group.join(", "));
+    return lines.join("; ");
+}
+
+} // namespace
+
+#define COMPARE_SNAPSHOT(actual, expected, step)                                              \
+    QVERIFY2((actual) == (expected), qPrintable(QString(step) + "\n  actual:   "            \
+                                                + describe(actual) + "\n  expected: "        \
+                                                + describe(expected)))
+
+// The undo history: every kind of record, undone and redone step by step.
+class TstCommandManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    ConnectWarningGuard guard;
+    QTemporaryDir dir;
+    Canvas *canvas = nullptr;
+    DataManager *store = nullptr;
+
+    QString drawing(const QString &name, double width = 20, double height = 10)
+    {
+        return ItemFixture::drawing(dir, name, width, height);
+    }
+
+    GraphicsFlexibleFrame *addDrawing(const QString &name, const QRectF &rect)
+    {
+        const QList<ItemInfo *> items = canvas->import({drawing(name, rect.width(), rect.height())});
+        if (items.size() != 1)
+            return nullptr;
+        CanvasFixture::place(items.first()->frame, rect);
+        return items.first()->frame;
+    }
+
+    // An edit as the editor bar makes it: the frame's geometry written
+    // directly, then a head record.
+    void edit(GraphicsFlexibleFrame *frame, const QRectF &rect, double angle = 0.0,
+              bool selectOnly = true)
+    {
+        if (selectOnly)
+            canvas->select({frame});
+        frame->passCurAngle();
+        frame->passCurRect();
+        frame->curRect = rect;
+        frame->angle = angle;
+        canvas->manager->shapeChangeCommand(true);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        store = DataManager::getInstance();
+        qRegisterMetaType<QMap<QString, QString>>("QMap<QString,QString>");
+    }
+
+    void init()
+    {
+        canvas = new Canvas;
+        QVERIFY(QTest::qWaitForWindowExposed(canvas->view));
+    }
+
+    void cleanup()
+    {
+        delete canvas;
+        canvas = nullptr;
+        QVERIFY2(ConnectWarningGuard::warnings().isEmpty(),
+                 qPrintable(ConnectWarningGuard::warnings().join('\n')));
+    }
+
+    void scriptedEditsUndoAndRedo()
+    {
+        QSignalSpy updates(canvas->manager, SIGNAL(update()));
+        QList<Snapshot> states{snapshot(canvas->scene)};
+        QStringList steps{"empty"};
+        auto step = [&](const QString &name, const std::function<void()> &action) {
+            const int records = canvas->records();
+            store->isSaved = true;
+            action();
+            QCOMPARE(canvas->records(), records + 1);
+            QVERIFY2(!store->isSaved, qPrintable(name));
+            states.append(snapshot(canvas->scene));
+            steps.append(name);
+        };
+
+        step("import", [&] { canvas->import({drawing("a.svg"), drawing("b.svg", 10, 10)}); });
+        GraphicsFlexibleFrame *a = canvas->frame("a.svg");
+        GraphicsFlexibleFrame *b = canvas->frame("b.svg");
+        QVERIFY(a && b);
+        step("move a", [&] { edit(a, QRectF(100, 100, 20, 10)); });
+        step("turn and size b", [&] { edit(b, QRectF(200, 50, 30, 30), 45); });
+        step("paste a", [&] {
+            canvas->select({a});
+            canvas->scene->copyFlexFrame();
+            canvas->manager->pasteCommnad();
+        });
+        QVERIFY(canvas->frame("a_1.svg"));
+        step("group a and b", [&] {
+            canvas->select({a, b});
+            canvas->manager->groupCommand();
+        });
+        step("move the group", [&] {
+            GraphicsFlexibleFrame *frame = canvas->scene->currentGroup->groupFrame;
+            edit(frame, frame->curRect.translated(10, 20));
+        });
+        step("ungroup", [&] { canvas->manager->ungroupCommand(); });
+        QCOMPARE(a->curRect, QRectF(110, 120, 20, 10));
+        step("delete b", [&] {
+            canvas->select({b});
+            canvas->manager->deleteCommand();
+        });
+        QCOMPARE(store->ImageItem().size(), 2);
+
+        // Undo and redo never touch the saved flag.
+        store->isSaved = true;
+        const int before = updates.count();
+        for (int i = states.size() - 1; i > 0; --i) {
+            canvas->manager->undo();
+            COMPARE_SNAPSHOT(snapshot(canvas->scene), states[i - 1], "undo of " + steps[i]);
+        }
+        QVERIFY(!canvas->manager->undoStack->canUndo());
+        for (int i = 1; i < states.size(); ++i) {
+            canvas->manager->redo();
+            COMPARE_SNAPSHOT(snapshot(canvas->scene), states[i], "redo of " + steps[i]);
+        }
+        QVERIFY(store->isSaved);
+        QCOMPARE(updates.count() - before, 2 * (states.size() - 1));
+        // Every frame's previous geometry is in step after the last redo.
+        for (ItemInfo *item : store->ImageItem()) {
+            QCOMPARE(item->frame->prevRect, item->frame->curRect);
+            QCOMPARE(item->frame->prevAngle, item->frame->angle);
+        }
+    }
+
+    void historyKeepsTwentyRecords()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("a.svg", QRectF(0, 0, 20, 10));
+        canvas->manager->clearHistory();
+        for (int i = 1; i <= 21; ++i)
+            edit(frame, QRectF(i, 0, 20, 10));
+        QCOMPARE(canvas->records(), 20);
+        for (int i = 0; i < 20; ++i)
+            canvas->manager->undo();
+        QVERIFY(!canvas->manager->undoStack->canUndo());
+        QCOMPARE(frame->curRect, QRectF(1, 0, 20, 10));
+    }
+
+    void newProjectEmptiesHistoryAndCopyList()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("a.svg", QRectF(10, 10, 20, 10));
+        canvas->select({frame});
+        canvas->scene->copyFlexFrame();
+        QVERIFY(canvas->records() > 0);
+
+        canvas->clearProject();
+        QCOMPARE(canvas->records(), 0);
+        QVERIFY(canvas->scene->copyList().isEmpty());
+
+        // A paste after the clear finds nothing to copy and records nothing.
+        canvas->manager->pasteCommnad();
+        canvas->manager->pasteCommnad(QPointF(50, 50));
+        QCOMPARE(canvas->records(), 0);
+        QVERIFY(store->ImageItem().isEmpty());
+    }
+
+    void importReportsTheFilesThatFail()
+    {
+        QSignalSpy errors(canvas->manager, SIGNAL(loadErr(QMap<QString,QString>)));
+        QSignalSpy updates(canvas->manager, SIGNAL(update()));
+        const QString unsupported = dir.filePath("notes.txt");
+        QFile(unsupported).open(QIODevice::WriteOnly);
+
+        const QList<ItemInfo *> items
+            = canvas->import({drawing("one.svg"), unsupported, drawing("two.svg")});
+
+        QCOMPARE(errors.count(), 1);
+        const auto reported = errors.first().first().value<QMap<QString, QString>>();
+        QCOMPARE(reported, (QMap<QString, QString>{{unsupported, "unsupported file"}}));
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(canvas->records(), 1);
+        QCOMPARE(updates.count(), 1);
+        QCOMPARE(canvas->scene->selectedFlexFrame().size(), 2);
+        canvas->manager->undo();
+        QVERIFY(store->ImageItem().isEmpty());
+        QVERIFY(!items.first()->frame->scene());
+    }
+
+    void importOfOnlyUnreadableFilesRecordsNothing()
+    {
+        QSignalSpy errors(canvas->manager, SIGNAL(loadErr(QMap<QString,QString>)));
+        QSignalSpy updates(canvas->manager, SIGNAL(update()));
+        const QString broken = dir.filePath("broken.png");
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        store->isSaved = true;
+
+        canvas->manager->importCommnad(QStringList{broken});
+        canvas->manager->importCommnad(QStringList{});
+
+        QCOMPARE(errors.count(), 1);
+        const auto reported = errors.first().first().value<QMap<QString, QString>>();
+        QCOMPARE(reported.value(broken), QStringLiteral("load failed"));
+        QCOMPARE(canvas->records(), 0);
+        QCOMPARE(updates.count(), 0);
+        QVERIFY(store->isSaved);
+    }
+
+    void importDialogRemembersTheFolder()
+    {
+        const QString path = drawing("chosen.svg");
+        QStringList openedIn;
+        auto answer = [&](bool choose) {
+            whenModalShown([&, choose](QWidget *widget) {
+                auto *dialog = qobject_cast<QFileDialog *>(widget);
+                if (!dialog)
+                    return false;
+                openedIn.append(dialog->directory().absolutePath());
+                if (choose) {
+                    dialog->selectFile(path);
+                    QMetaObject::invokeMethod(dialog, "accept");
+                } else {
+                    dialog->reject();
+                }
+                return true;
+            });
+        };
+        answer(true);
+        canvas->manager->importCommnad();
+        QCOMPARE(canvas->records(), 1);
+        QVERIFY(canvas->frame("chosen.svg"));
+        answer(false);
+        canvas->manager->importCommnad();
+        QCOMPARE(canvas->records(), 1);
+        QCOMPARE(openedIn, (QStringList{"/", QDir(dir.path()).absolutePath()}));
+    }
+
+    void deletedItemsComeBackAtTheEnd()
+    {
+        GraphicsFlexibleFrame *first = addDrawing("first.svg", QRectF(10, 10, 20, 10));
+        GraphicsFlexibleFrame *second = addDrawing("second.svg", QRectF(50, 10, 20, 10));
+        addDrawing("third.svg", QRectF(90, 10, 20, 10));
+        canvas->select({first, second});
+        canvas->manager->deleteCommand();
+        QCOMPARE(store->imageNameList(), QStringList{"third.svg"});
+        canvas->manager->undo();
+        QCOMPARE(store->imageNameList().first(), QStringLiteral("third.svg"));
+        QCOMPARE(store->imageNameList().size(), 3);
+        QCOMPARE(first->curRect, QRectF(10, 10, 20, 10));
+
+        // Nothing selected, or nothing in the project: nothing recorded.
+        const int records = canvas->records();
+        canvas->scene->unselect();
+        canvas->manager->deleteCommand();
+        QCOMPARE(canvas->records(), records);
+        canvas->manager->deleteAllCommand();
+        QVERIFY(store->ImageItem().isEmpty());
+        QSignalSpy updates(canvas->manager, SIGNAL(update()));
+        canvas->manager->deleteAllCommand();
+        QCOMPARE(canvas->records(), records + 1);
+        QCOMPARE(updates.count(), 0);
+    }
+
+    void deletingTheGroupFrameTakesItsMembers()
+    {
+        QList<GraphicsFlexibleFrame *> frames{addDrawing("a.svg", QRectF(10, 10, 20, 10)),
+                                              addDrawing("b.svg", QRectF(50, 10, 20, 10)),
+                                              addDrawing("c.svg", QRectF(90, 10, 20, 10))};
+        canvas->select(frames);
+        canvas->manager->groupCommand();
+        GroupInfo *group = canvas->scene->currentGroup;
+        QVERIFY(group);
+        canvas->manager->deleteCommand();
+        QVERIFY(store->ImageItem().isEmpty());
+        QVERIFY(!canvas->scene->hasGroup());
+        QVERIFY(canvas->scene->groupAction->isEnabled());
+
+        canvas->manager->undo();
+        QCOMPARE(store->ImageItem().size(), 3);
+        QCOMPARE(canvas->scene->currentGroup, group);
+        QCOMPARE(canvas->scene->selectedFlexFrame(),
+                 (QList<GraphicsFlexibleFrame *>{group->groupFrame}));
+        QVERIFY(!canvas->scene->groupAction->isEnabled());
+    }
+
+    void deleteAllTakesTheGroupToo()
+    {
+        QList<GraphicsFlexibleFrame *> frames{addDrawing("a.svg", QRectF(10, 10, 20, 10)),
+                                              addDrawing("b.svg", QRectF(50, 10, 20, 10))};
+        addDrawing("c.svg", QRectF(90, 10, 20, 10));
+        canvas->select(frames);
+        canvas->manager->groupCommand();
+        canvas->scene->unselect();
+        canvas->manager->deleteAllCommand();
+        QVERIFY(store->ImageItem().isEmpty());
+        QVERIFY(!canvas->scene->hasGroup());
+    }
+
+    void rasterPicturesAreNotGrouped()
+    {
+        GraphicsFlexibleFrame *a = addDrawing("a.svg", QRectF(10, 10, 20, 10));
+        GraphicsFlexibleFrame *b = addDrawing("b.svg", QRectF(50, 10, 20, 10));
+        const QList<ItemInfo *> pictures
+            = canvas->import({ItemFixture::picture(dir, "photo.png", 8, 4)});
+        QCOMPARE(pictures.size(), 1);
+        GraphicsFlexibleFrame *photo = pictures.first()->frame;
+        QVERIFY(photo->rotateGripHidden);
+        canvas->select({a, b, photo});
+        canvas->manager->groupCommand();
+        QVERIFY(canvas->scene->hasGroup());
+        const QList<GraphicsFlexibleFrame *> members = canvas->scene->currentGroup->members;
+        QCOMPARE(members.size(), 2);
+        QVERIFY(members.contains(a) && members.contains(b));
+        QVERIFY(!photo->isSelected());
+
+        // A group already current, or only pictures selected: no record.
+        const int records = canvas->records();
+        canvas->manager->groupCommand();
+        canvas->manager->ungroupCommand();
+        canvas->select({photo});
+        canvas->manager->groupCommand();
+        QCOMPARE(canvas->records(), records + 1);
+        QVERIFY(!canvas->scene->hasGroup());
+        canvas->manager->ungroupCommand();
+        QCOMPARE(canvas->records(), records + 1);
+    }
+
+    void pasteAtAPointKeepsTheArrangement()
+    {
+        GraphicsFlexibleFrame *first = addDrawing("first.svg", QRectF(10, 20, 30, 30));
+        GraphicsFlexibleFrame *second = addDrawing("second.svg", QRectF(50, 5, 10, 10));
+        canvas->select({first, second});
+        canvas->scene->copyFlexFrame();
+        canvas->manager->pasteCommnad(QPointF(100, 50));
+        QCOMPARE(canvas->frame("first_1.svg")->curRect, QRectF(100, 65, 30, 30));
+        QCOMPARE(canvas->frame("second_1.svg")->curRect, QRectF(140, 50, 10, 10));
+
+        // Redo after undo brings back the same copies.
+        ItemInfo *copy = store->getImageWithFormalName("first_1.svg");
+        canvas->manager->undo();
+        QVERIFY(!store->getImageWithFormalName("first_1.svg"));
+        canvas->manager->redo();
+        QCOMPARE(store->getImageWithFormalName("first_1.svg"), copy);
+    }
+
+    void pasteOfTheGroupFrame()
+    {
+        GraphicsFlexibleFrame *a = addDrawing("a.svg", QRectF(100, 100, 20, 10));
+        GraphicsFlexibleFrame *b = addDrawing("b.svg", QRectF(190, 140, 10, 10));
+        canvas->select({a, b});
+        canvas->manager->groupCommand();
+        canvas->scene->copyFlexFrame();
+        canvas->manager->pasteCommnad();
+        canvas->manager->pasteCommnad();
+        QCOMPARE(canvas->frame("a_1.svg")->curRect, QRectF(110, 110, 20, 10));
+        QCOMPARE(canvas->frame("b_2.svg")->curRect, QRectF(210, 160, 10, 10));
+        QCOMPARE(canvas->scene->currentGroup->pasteCount, 2);
+
+        // Without its group, the copied group frame gives no copy and no record.
+        canvas->manager->ungroupCommand();
+        const int records = canvas->records();
+        store->isSaved = true;
+        QSignalSpy updates(canvas->manager, SIGNAL(update()));
+        canvas->manager->pasteCommnad();
+        canvas->manager->pasteCommnad(QPointF(10, 10));
+        QCOMPARE(canvas->records(), records);
+        QVERIFY(store->isSaved);
+        QCOMPARE(updates.count(), 0);
+    }
+
+    void newEditDiscardsTheRedo()
+    {
+        GraphicsFlexibleFrame *a = addDrawing("a.svg", QRectF(10, 10, 20, 10));
+        GraphicsFlexibleFrame *b = addDrawing("b.svg", QRectF(50, 10, 20, 10));
+        edit(a, QRectF(100, 100, 20, 10));
+        canvas->manager->undo();
+        QVERIFY(canvas->manager->undoStack->canRedo());
+        edit(b, QRectF(200, 100, 20, 10));
+        QVERIFY(!canvas->manager->undoStack->canRedo());
+        QCOMPARE(a->curRect, QRectF(10, 10, 20, 10));
+    }
+
+    void clickAfterImportIsItsOwnRecord()
+    {
+        // Large enough that its centre lies clear of the handles.
+        const QList<ItemInfo *> items = canvas->import({drawing("a.svg", 60, 40)});
+        GraphicsFlexibleFrame *frame = items.first()->frame;
+        const QRectF placed = frame->curRect;
+        const QPointF at = placed.center();
+        ViewMouse::press(canvas->view, at);
+        ViewMouse::release(canvas->view, at);
+        QCOMPARE(canvas->records(), 2);
+        canvas->manager->undo();
+        QCOMPARE(frame->curRect, placed);
+        QCOMPARE(store->ImageItem().size(), 1);
+        canvas->manager->undo();
+        QVERIFY(store->ImageItem().isEmpty());
+    }
+
+    // The other frames of a selection are recorded from their previous
+    // geometry; after an undo or a nudge that is where they stand.
+    void untouchedFramesStayPut_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("after an undo") << "undo";
+        QTest::newRow("after a nudge") << "nudge";
+        QTest::newRow("after a redo") << "redo";
+    }
+
+    void untouchedFramesStayPut()
+    {
+        QFETCH(QString, before);
+        GraphicsFlexibleFrame *a = addDrawing("a.svg", QRectF(10, 10, 20, 10));
+        GraphicsFlexibleFrame *b = addDrawing("b.svg", QRectF(50, 10, 20, 10));
+        canvas->scene->unselect();
+        ViewMouse::drag(canvas->view, QPointF(20, 15), QPointF(110, 105));
+        QCOMPARE(a->curRect, QRectF(100, 100, 20, 10));
+        if (before == "undo" || before == "redo")
+            canvas->manager->undo();
+        if (before == "redo")
+            canvas->manager->redo();
+        if (before == "nudge") {
+            canvas->select({a});
+            canvas->view->setFocus();
+            QTest::keyClick(canvas->view, Qt::Key_Right);
+        }
+        const QRectF aStands = a->curRect;
+
+        canvas->select({a, b});
+        edit(b, QRectF(300, 300, 20, 10), 0, false);
+        QCOMPARE(a->curRect, aStands);
+        canvas->manager->undo();
+        QCOMPARE(a->curRect, aStands);
+        QCOMPARE(b->curRect, QRectF(50, 10, 20, 10));
+    }
+
+    void clickOnAnotherFrameKeepsTheDrag()
+    {
+        GraphicsFlexibleFrame *a = addDrawing("a.svg", QRectF(10, 10, 20, 20));
+        GraphicsFlexibleFrame *b = addDrawing("b.svg", QRectF(200, 200, 20, 20));
+        canvas->scene->unselect();
+        const int records = canvas->records();
+        ViewMouse::drag(canvas->view, QPointF(20, 20), QPointF(70, 40));
+        ViewMouse::press(canvas->view, QPointF(210, 210));
+        ViewMouse::release(canvas->view, QPointF(210, 210));
+        QCOMPARE(canvas->records(), records + 1);
+
+        canvas->manager->undo();
+        QCOMPARE(a->curRect, QRectF(10, 10, 20, 20));
+        canvas->manager->redo();
+        QCOMPARE(a->curRect, QRectF(60, 30, 20, 20));
+        QCOMPARE(b->curRect, QRectF(200, 200, 20, 20));
+    }
+};
+
+QTEST_MAIN(TstCommandManager)
+#include "tst_commandManager.moc"

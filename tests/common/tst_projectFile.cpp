@@ -1,0 +1,392 @@
+#include "common/dataManager.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/sizeGrip.h"
+#include "support/itemFixture.h"
+#include "transfer/parserCore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Every message of the store while a test runs, as "type text".
+QStringList messages;
+
+void record(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    static const char *const names[] = {"debug", "warning", "critical", "fatal", "info"};
+    messages.append(QString("%1 %2").arg(names[type]).arg(text));
+}
+
+QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+int handleCount(const GraphicsFlexibleFrame *frame)
+{
+    int count = 0;
+    for (QGraphicsItem *child : frame->childItems())
+        count += child->type() == SizeGrip::Type;
+    return count;
+}
+
+} // namespace
+
+class TstProjectFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QtMessageHandler previousHandler = nullptr;
+
+    // A saved project of a rotated three-row drawing and a raster picture.
+    QString savedProject(const QString &name)
+    {
+        QGraphicsScene scene(0, 0, 400, 300);
+        DataManager store;
+        QMap<QString, EN_LOAD_STATE> states;
+        const QList<ItemInfo *> items = store.loadImage(
+            {ItemFixture::drawing(dir, "flags.svg", 30, 10, {Qt::red, Qt::green, Qt::blue}),
+             ItemFixture::picture(dir, "photo.png", 8, 6, "PNG")},
+            &states);
+        if (items.size() != 2)
+            return QString();
+        store.appendItems(items);
+        for (ItemInfo *item : items)
+            item->setItemToScene(&scene);
+        items.at(0)->frame->curRect = QRectF(100, 50, 60, 20);
+        items.at(0)->frame->angle = -90;
+        items.at(0)->params.at(1)->useType = PARAM_USE_CUT;
+        items.at(0)->params.at(1)->speed = 500;
+        items.at(0)->params.at(2)->processTimes = 0;
+        items.at(1)->frame->curRect = QRectF(10, 20, 30, 25);
+        items.at(1)->params.first()->laserPower = 45;
+        const QString path = dir.filePath(name);
+        return store.saveProject(path) == 0 ? path : QString();
+    }
+
+private slots:
+    void init()
+    {
+        messages.clear();
+        previousHandler = qInstallMessageHandler(record);
+    }
+
+    void cleanup()
+    {
+        qInstallMessageHandler(previousHandler);
+    }
+
+    void roundTrip()
+    {
+        const QString path = savedProject("plate.vnp");
+        QVERIFY(!path.isEmpty());
+        const QByteArray bytes = bytesOf(path);
+        QVERIFY(bytes.contains("\n    \"FormatVersion\": \"0.1\""));
+        const QJsonObject obj = readJson(path);
+        QCOMPARE(obj.value("ProjectName").toString(), QString("plate"));
+        const QJsonObject first = obj.value("Image").toArray().at(0).toObject();
+        QCOMPARE(QStringList(first.keys()),
+                 (QStringList{"DetailPAth", "Height", "ImageData", "ImageExtention", "ImageName",
+                              "ImageType", "PosX", "PosY", "Rotation", "Width"}));
+        QCOMPARE(first.value("ImageType").toInt(), 2);
+        QCOMPARE(first.value("Rotation").toDouble(), -90.0);
+        QCOMPARE(first.value("DetailPAth").toArray().at(1).toObject().value("ProccessTimes").toInt(), 1);
+
+        DataManager store;
+        store.isSaved = false;
+        store.gcodeList = QStringList{"stale"};
+        QCOMPARE(store.loadProject(path), 0);
+        QVERIFY(store.isSaved);
+        QVERIFY(store.gcodeList.isEmpty());
+        QCOMPARE(store.projPath, path);
+        QCOMPARE(store.projectName(), QString("plate"));
+        QCOMPARE(store.imageNameList(), (QStringList{"flags.svg", "photo.png"}));
+
+        const ItemInfo *vector = store.itemList.at(0);
+        QCOMPARE(vector->frame->curRect, QRectF(100, 50, 60, 20));
+        QCOMPARE(vector->frame->angle, -90.0);
+        QCOMPARE(vector->parser->parserType(), 2);
+        QCOMPARE(vector->filePath, QString());
+        QCOMPARE(vector->copyIndex, -1);
+        QCOMPARE(handleCount(vector->frame), 9);
+        QCOMPARE(vector->params.size(), 3);
+        const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(vector->params.at(i)->color, colours.at(i));
+        QCOMPARE(vector->params.at(1)->useType, PARAM_USE_CUT);
+        QCOMPARE(vector->params.at(1)->speed, short(500));
+        QCOMPARE(vector->params.at(2)->processTimes, short(0));
+        QCOMPARE(vector->params.at(0)->laserPower, short(100));
+
+        const ItemInfo *raster = store.itemList.at(1);
+        QCOMPARE(raster->frame->curRect, QRectF(10, 20, 30, 25));
+        QVERIFY(raster->isRaster());
+        QCOMPARE(handleCount(raster->frame), 8);
+        QCOMPARE(raster->params.size(), 1);
+        QCOMPARE(raster->params.first()->laserPower, short(45));
+
+        // Saved again, the file holds the same object.
+        const QString again = dir.filePath("again.vnp");
+        store.projName = "plate";
+        store.projPath = again;
+        QCOMPARE(store.saveProject(), 0);
+        QCOMPARE(readJson(again), obj);
+    }
+
+    void emptyProject()
+    {
+        DataManager store;
+        const QString path = dir.filePath("empty.vnp");
+        QCOMPARE(store.saveProject(path), 0);
+        const QJsonObject obj = readJson(path);
+        QCOMPARE(obj.value("Image").toArray().size(), 0);
+        QVERIFY(obj.value("Image").isArray());
+        QCOMPARE(obj.value("FormatVersion").toString(), QString("0.1"));
+
+        DataManager loaded;
+        loaded.isSaved = false;
+        QCOMPARE(loaded.loadProject(path), 0);
+        QCOMPARE(loaded.projectName(), QString("empty"));
+        QVERIFY(loaded.itemList.isEmpty());
+        QVERIFY(loaded.isSaved);
+    }
+
+    void projectNameFromThePath_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("extension") << "plate.vnp" << "plate";
+        QTest::newRow("other extension") << "plate.json" << "plate.";
+        QTest::newRow("dots") << "my.project.vnp" << "my.project";
+        QTest::newRow("four characters") << "abcd" << "";
+        QTest::newRow("shorter") << "abc" << "abc";
+    }
+
+    void projectNameFromThePath()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, name);
+        DataManager store;
+        QCOMPARE(store.saveProject(dir.filePath(fileName)), 0);
+        QCOMPARE(store.projectName(), name);
+        QCOMPARE(readJson(dir.filePath(fileName)).value("ProjectName").toString(), name);
+    }
+
+    void failingItemStopsTheLoad_data()
+    {
+        QTest::addColumn<QJsonObject>("broken");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("unreadable drawing")
+            << QJsonObject{{"ImageName", "bad"}, {"ImageType", 2}, {"ImageExtention", "svg"},
+                           {"ImageData", QJsonObject()}}
+            << QStringList{"critical \"There is not path.\"", "critical \"Failed to read data.\"",
+                           "critical \"Failed to create frame\"", "critical \"Failed to parse Json\"",
+                           "warning \"Existing invalid data.\""};
+        QTest::newRow("unknown kind")
+            << QJsonObject{{"ImageName", "bad"}, {"ImageType", 7}, {"ImageData", QJsonObject()}}
+            << QStringList{"critical \"Failed to read data.\"", "critical \"Failed to create frame\"",
+                           "critical \"Failed to parse Json\"", "warning \"Existing invalid data.\""};
+        QTest::newRow("no kind")
+            << QJsonObject{{"ImageName", "bad"}}
+            << QStringList{"critical \"Failed to read data.\"", "critical \"Failed to create frame\"",
+                           "critical \"Failed to parse Json\"", "warning \"Existing invalid data.\""};
+    }
+
+    void failingItemStopsTheLoad()
+    {
+        QFETCH(QJsonObject, broken);
+        QFETCH(QStringList, log);
+        const QJsonObject saved = readJson(savedProject("three.vnp"));
+        QJsonArray images = saved.value("Image").toArray();
+        QCOMPARE(images.size(), 2);
+        images.insert(1, broken);
+        QJsonObject obj = saved;
+        obj.insert("ProjectName", "three");
+        obj.insert("Image", images);
+        const QString path = dir.filePath("broken.vnp");
+        QVERIFY(writeBytes(path, QJsonDocument(obj).toJson()));
+
+        DataManager store;
+        store.projPath = "/earlier/project.vnp";
+        store.isSaved = false;
+        store.gcodeList = QStringList{"kept"};
+        messages.clear();
+        QCOMPARE(store.loadProject(path), 603);
+        QStringList logged;
+        for (const QString &line : qAsConst(messages)) {
+            if (!line.startsWith("debug") && !line.startsWith("info"))
+                logged.append(line);
+        }
+        QCOMPARE(logged, log);
+        QCOMPARE(store.imageNameList(), QStringList{"flags.svg"});
+        QCOMPARE(store.projectName(), QString("three"));
+        // Save must not rewrite the broken file without its unread items.
+        QCOMPARE(store.projPath, QString("/earlier/project.vnp"));
+        QVERIFY(!store.isSaved);
+        QCOMPARE(store.gcodeList, QStringList{"kept"});
+    }
+
+    void damagedFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not json") << QByteArray("this is no project");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("array") << QByteArray("[1, 2]");
+        QTest::newRow("truncated") << QByteArray("{\n    \"FormatVersion\": \"0.1\",\n    \"Image\": [\n");
+    }
+
+    void damagedFilesAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = dir.filePath("damaged.vnp");
+        QVERIFY(writeBytes(path, content));
+        DataManager store;
+        store.projPath = "/earlier/project.vnp";
+        store.projName = "earlier";
+        store.isSaved = false;
+        messages.clear();
+        QCOMPARE(store.loadProject(path), 603);
+        QCOMPARE(messages, QStringList{"warning \"Existing invalid data.\""});
+        QCOMPARE(store.projPath, QString("/earlier/project.vnp"));
+        QCOMPARE(store.projectName(), QString("earlier"));
+        QVERIFY(!store.isSaved);
+        QCOMPARE(bytesOf(path), content);
+    }
+
+    void lenientReading()
+    {
+        const QJsonObject saved = readJson(savedProject("lenient.vnp"));
+        QJsonObject vector = saved.value("Image").toArray().at(0).toObject();
+        QJsonArray rows = vector.value("DetailPAth").toArray();
+        QJsonObject row = rows.at(0).toObject();
+        row.remove("ProccessTimes");
+        rows.replace(0, row);
+        vector.insert("DetailPAth", rows);
+        QJsonObject bare = vector;
+        bare.remove("DetailPAth");
+        bare.remove("Rotation");
+        const QJsonObject obj{{"FormatVersion", "7"}, {"Image", QJsonArray{vector, bare}}};
+        const QString path = dir.filePath("lenient.vnp");
+        QVERIFY(writeBytes(path, QJsonDocument(obj).toJson()));
+
+        DataManager store;
+        QCOMPARE(store.loadProject(path), 0);
+        QCOMPARE(store.projectName(), QString());
+        // Same name and suffix twice: both keep the stored name.
+        QCOMPARE(store.imageNameList(), (QStringList{"flags.svg", "flags.svg"}));
+        QCOMPARE(store.itemList.at(0)->params.at(0)->processTimes, short(0));
+        QCOMPARE(store.itemList.at(0)->params.at(1)->processTimes, short(1));
+        QVERIFY(store.itemList.at(1)->params.isEmpty());
+        QCOMPARE(store.itemList.at(1)->frame->angle, 0.0);
+
+        // An object without items is an empty project.
+        QVERIFY(writeBytes(path, "{\"ProjectName\": \"blank\"}"));
+        DataManager blank;
+        QCOMPARE(blank.loadProject(path), 0);
+        QCOMPARE(blank.projectName(), QString("blank"));
+        QVERIFY(blank.itemList.isEmpty());
+    }
+
+    void missingFileIsNotOpened()
+    {
+        DataManager store;
+        store.projPath = "/earlier/project.vnp";
+        messages.clear();
+        QCOMPARE(store.loadProject(dir.filePath("missing.vnp")), 602);
+        QCOMPARE(messages, QStringList{"warning \"Failed to open project.\""});
+        QCOMPARE(store.projPath, QString("/earlier/project.vnp"));
+    }
+
+    void failedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("read-only folder") << "read-only folder";
+        QTest::newRow("missing folder") << "missing folder";
+        QTest::newRow("a folder in the way") << "folder";
+        // Writing stops part-way: a plain rewrite would leave a cut-off file.
+        QTest::newRow("file size limit") << "size limit";
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        QFETCH(QString, situation);
+        QTemporaryDir place;
+        QString path = place.filePath("plate.vnp");
+        const QByteArray old("{\"ProjectName\": \"old\"}");
+        if (situation == "read-only folder") {
+            QVERIFY(writeBytes(path, old));
+            QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::ExeOwner);
+            if (QFile probe(place.filePath("probe")); probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("folder permissions do not bind this user");
+            }
+        } else if (situation == "size limit") {
+            QVERIFY(writeBytes(path, old));
+        } else if (situation == "missing folder") {
+            path = place.filePath("missing/plate.vnp");
+        } else {
+            QVERIFY(QDir(place.path()).mkpath("plate.vnp/inside"));
+        }
+
+        DataManager store;
+        QMap<QString, EN_LOAD_STATE> states;
+        store.appendItems(store.loadImage({ItemFixture::drawing(dir, "saved.svg", 20, 10)}, &states));
+        store.isSaved = false;
+        rlimit previousLimit{};
+        if (situation == "size limit") {
+            std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &previousLimit);
+            rlimit small = previousLimit;
+            small.rlim_cur = 64;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const int result = store.saveProject(path);
+        if (situation == "size limit")
+            setrlimit(RLIMIT_FSIZE, &previousLimit);
+        QCOMPARE(result, 502);
+        QCOMPARE(store.projPath, path);
+        QCOMPARE(store.projectName(), QString("plate"));
+        QVERIFY(!store.isSaved);
+        QCOMPARE(store.itemList.size(), 1);
+        QVERIFY(messages.first().startsWith("warning \"Failed to"));
+        if (situation == "read-only folder" || situation == "size limit") {
+            QCOMPARE(bytesOf(path), old);
+            QCOMPARE(QDir(place.path()).entryList(QDir::Files), QStringList{"plate.vnp"});
+            QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        } else if (situation == "folder") {
+            QVERIFY(QFileInfo(path).isDir());
+            QVERIFY(QFileInfo(path + "/inside").isDir());
+            QCOMPARE(QDir(place.path()).entryList(QDir::Files), QStringList{});
+        }
+    }
+};
+
+QTEST_MAIN(TstProjectFile)
+#include "tst_projectFile.moc"

@@ -1,0 +1,461 @@
+#include "common/dataManager.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/groupInfo.h"
+#include "graphics/itemInfo.h"
+#include "graphics/sizeGrip.h"
+#include "ui/command/commandManager.h"
+#include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
+#include "ui/graphicArea/maintenanceView.h"
+
+#include "support/canvasFixture.h"
+#include "support/connectWarningGuard.h"
+#include "support/itemFixture.h"
+
+#include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+// Chooses the entry with this text in the next context menu, after reporting
+// which entries it shows and whether each is enabled.
+void chooseInNextMenu(const QString &entry, QStringList *shown)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [entry, shown, poll]() {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            shown->append(action->text() + (action->isEnabled() ? "" : " (disabled)"));
+            if (action->text() == entry && action->isEnabled())
+                chosen = action;
+        }
+        if (chosen) {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            menu->close();
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+} // namespace
+
+// The canvas driven through an editing view by real mouse and key events.
+class TstMainScene : public QObject
+{
+    Q_OBJECT
+
+private:
+    ConnectWarningGuard guard;
+    QTemporaryDir dir;
+    Canvas *canvas = nullptr;
+
+    GraphicsFlexibleFrame *addDrawing(const QString &name, const QRectF &rect)
+    {
+        const QList<ItemInfo *> items
+            = canvas->import({ItemFixture::drawing(dir, name, rect.width(), rect.height())});
+        if (items.size() != 1)
+            return nullptr;
+        CanvasFixture::place(items.first()->frame, rect);
+        return items.first()->frame;
+    }
+
+    static QPointF centre(GraphicsFlexibleFrame *frame) { return frame->curRect.center(); }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<QGraphicsItem *>("QGraphicsItem*");
+    }
+
+    void init()
+    {
+        canvas = new Canvas;
+        QVERIFY(QTest::qWaitForWindowExposed(canvas->view));
+    }
+
+    void cleanup()
+    {
+        delete canvas;
+        canvas = nullptr;
+        QVERIFY2(ConnectWarningGuard::warnings().isEmpty(),
+                 qPrintable(ConnectWarningGuard::warnings().join('\n')));
+    }
+
+    void grid_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("vertical");
+        QTest::addColumn<int>("horizontal");
+        QTest::addColumn<double>("verticalLength");
+        QTest::newRow("600 x 400") << QSize(600, 400) << 13 << 9 << 400.0;
+        QTest::newRow("615 x 410") << QSize(615, 410) << 13 << 9 << 410.0;
+        QTest::newRow("40 x 30") << QSize(40, 30) << 1 << 1 << 30.0;
+    }
+
+    void grid()
+    {
+        QFETCH(QSize, area);
+        QFETCH(int, vertical);
+        QFETCH(int, horizontal);
+        QFETCH(double, verticalLength);
+
+        MainScene scene;
+        scene.setMovableRange(area);
+        scene.createGrid();
+        QCOMPARE(scene.sceneRect(), QRectF(QPointF(0, 0), area));
+        QCOMPARE(scene.workArea->rect(), QRectF(QPointF(0, 0), area));
+        QCOMPARE(scene.workArea->pen().color(), QColor(Qt::red));
+        QCOMPARE(scene.workArea->pen().style(), Qt::DotLine);
+        int verticals = 0;
+        for (QGraphicsLineItem *line : scene.gridLines) {
+            const QLineF l = line->line();
+            if (l.x1() == l.x2()) {
+                ++verticals;
+                QCOMPARE(l.length(), verticalLength);
+            }
+            QVERIFY(l.x2() <= area.width() && l.y2() <= area.height());
+            QCOMPARE(line->scene(), &scene);
+        }
+        QCOMPARE(verticals, vertical);
+        QCOMPARE(scene.gridLines.size() - verticals, horizontal);
+
+        scene.hideGrid();
+        QVERIFY(!scene.gridLines.first()->isVisible());
+        QVERIFY(scene.workArea->isVisible());
+        scene.showGrid();
+        QVERIFY(scene.gridLines.last()->isVisible());
+        scene.destructGrid();
+        QVERIFY(scene.gridLines.isEmpty());
+        QCOMPARE(scene.workArea->scene(), &scene);
+    }
+
+    void clickSelectsAndReportsTheFrame()
+    {
+        GraphicsFlexibleFrame *first = addDrawing("first.svg", QRectF(10, 10, 20, 20));
+        GraphicsFlexibleFrame *second = addDrawing("second.svg", QRectF(100, 10, 20, 20));
+        QVERIFY(first && second);
+        QSignalSpy reported(canvas->scene, SIGNAL(selectionChanged(QGraphicsItem*)));
+
+        ViewMouse::press(canvas->view, centre(first));
+        ViewMouse::release(canvas->view, centre(first));
+        QCOMPARE(canvas->scene->selectedFlexFrame(), (QList<GraphicsFlexibleFrame *>{first}));
+        QVERIFY(!reported.isEmpty());
+        QCOMPARE(reported.last().first().value<QGraphicsItem *>(), first);
+
+        ViewMouse::press(canvas->view, QPointF(300, 300));
+        ViewMouse::release(canvas->view, QPointF(300, 300));
+        QVERIFY(canvas->scene->selectedFlexFrame().isEmpty());
+        QCOMPARE(reported.last().first().value<QGraphicsItem *>(), nullptr);
+    }
+
+    void bodyDragIsOneRecord()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("logo.svg", QRectF(10, 10, 20, 20));
+        QVERIFY(frame);
+        const int records = canvas->records();
+        DataManager::getInstance()->isSaved = true;
+        QSignalSpy modify(canvas->scene, SIGNAL(modify(bool)));
+
+        ViewMouse::drag(canvas->view, QPointF(20, 20), QPointF(70, 40));
+
+        QCOMPARE(modify.first().first().toBool(), true);
+        QCOMPARE(modify.count(), 5);
+        QCOMPARE(frame->curRect, QRectF(60, 30, 20, 20));
+        QCOMPARE(frame->pos(), QPointF(0, 0));
+        QCOMPARE(frame->sceneBoundingRect().center(), QPointF(70, 40));
+        QCOMPARE(canvas->records(), records + 1);
+        QVERIFY(!DataManager::getInstance()->isSaved);
+
+        canvas->manager->undo();
+        QCOMPARE(frame->curRect, QRectF(10, 10, 20, 20));
+        QCOMPARE(frame->sceneBoundingRect().center(), QPointF(20, 20));
+        canvas->manager->redo();
+        QCOMPARE(frame->curRect, QRectF(60, 30, 20, 20));
+    }
+
+    void clickWithoutMoveIsARecordOfItsOwn()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("logo.svg", QRectF(10, 10, 20, 20));
+        QVERIFY(frame);
+        const int records = canvas->records();
+        DataManager::getInstance()->isSaved = true;
+        ViewMouse::press(canvas->view, QPointF(22, 22));
+        ViewMouse::release(canvas->view, QPointF(22, 22));
+        QCOMPARE(canvas->records(), records + 1);
+        QVERIFY(!DataManager::getInstance()->isSaved);
+        canvas->manager->undo();
+        QCOMPARE(frame->curRect, QRectF(10, 10, 20, 20));
+        QCOMPARE(canvas->manager->undoStack->index(), records);
+    }
+
+    void hoverIsNoEdit()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("logo.svg", QRectF(10, 10, 20, 20));
+        QVERIFY(frame);
+        canvas->select({frame});
+        const int records = canvas->records();
+        QSignalSpy modify(canvas->scene, SIGNAL(modify(bool)));
+        ViewMouse::move(canvas->view, QPointF(15, 15), Qt::NoButton);
+        ViewMouse::move(canvas->view, QPointF(200, 150), Qt::NoButton);
+        QCOMPARE(modify.count(), 0);
+        QCOMPARE(canvas->records(), records);
+    }
+
+    void handleDragUndoesToThePress()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("logo.svg", QRectF(100, 100, 40, 20));
+        QVERIFY(frame);
+        canvas->select({frame});
+        SizeGrip *bottom = nullptr;
+        for (QGraphicsItem *child : frame->childItems()) {
+            if (child->type() == QGraphicsItem::UserType + 11
+                && static_cast<SizeGrip *>(child)->code == 4)
+                bottom = static_cast<SizeGrip *>(child);
+        }
+        QVERIFY(bottom && bottom->isVisible());
+        const QPointF grip = bottom->scenePos();
+        const int records = canvas->records();
+
+        ViewMouse::drag(canvas->view, grip, grip + QPointF(0, 20));
+
+        QCOMPARE(canvas->records(), records + 1);
+        QCOMPARE(frame->curRect.topLeft(), QPointF(100, 100));
+        QVERIFY2(qAbs(frame->curRect.height() - 40) < 1.01,
+                 qPrintable(QString::number(frame->curRect.height())));
+        canvas->manager->undo();
+        QCOMPARE(frame->curRect, QRectF(100, 100, 40, 20));
+        QCOMPARE(frame->prevRect, frame->curRect);
+    }
+
+    void rubberBandSelects()
+    {
+        GraphicsFlexibleFrame *first = addDrawing("first.svg", QRectF(10, 10, 20, 20));
+        GraphicsFlexibleFrame *second = addDrawing("second.svg", QRectF(60, 20, 20, 20));
+        GraphicsFlexibleFrame *far = addDrawing("far.svg", QRectF(300, 300, 20, 20));
+        QVERIFY(first && second && far);
+        canvas->scene->unselect();
+
+        ViewMouse::drag(canvas->view, QPointF(5, 5), QPointF(100, 60));
+
+        QList<GraphicsFlexibleFrame *> selected = canvas->scene->selectedFlexFrame();
+        QCOMPARE(selected.size(), 2);
+        QVERIFY(selected.contains(first) && selected.contains(second));
+        QCOMPARE(first->curRect, QRectF(10, 10, 20, 20));
+    }
+
+    void nudge_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QPointF>("moved");
+        QTest::newRow("down") << int(Qt::Key_Down) << int(Qt::NoModifier) << QPointF(0, 5);
+        QTest::newRow("ctrl down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << QPointF(0, 1);
+        QTest::newRow("ctrl shift down")
+            << int(Qt::Key_Down) << int(Qt::ControlModifier | Qt::ShiftModifier) << QPointF(0, 5);
+        QTest::newRow("left") << int(Qt::Key_Left) << int(Qt::NoModifier) << QPointF(-5, 0);
+        QTest::newRow("ctrl right") << int(Qt::Key_Right) << int(Qt::ControlModifier)
+                                    << QPointF(1, 0);
+        QTest::newRow("up") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << QPointF(0, -5);
+        QTest::newRow("other key") << int(Qt::Key_A) << int(Qt::NoModifier) << QPointF(0, 0);
+    }
+
+    void nudge()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QPointF, moved);
+
+        QList<GraphicsFlexibleFrame *> frames{addDrawing("a.svg", QRectF(10, 10, 20, 20)),
+                                              addDrawing("b.svg", QRectF(60, 10, 20, 20)),
+                                              addDrawing("c.svg", QRectF(110, 10, 20, 20))};
+        QVERIFY(!frames.contains(nullptr));
+        canvas->select(frames);
+        const int records = canvas->records();
+        DataManager::getInstance()->isSaved = true;
+        canvas->view->setFocus();
+
+        QTest::keyClick(canvas->view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        for (int i = 0; i < 3; ++i) {
+            const QRectF expected = QRectF(10 + 50 * i, 10, 20, 20).translated(moved);
+            QCOMPARE(frames[i]->curRect, expected);
+            QCOMPARE(frames[i]->prevRect, expected);
+            QCOMPARE(frames[i]->sceneBoundingRect().center(), expected.center());
+        }
+        QCOMPARE(canvas->records(), records);
+        QVERIFY(DataManager::getInstance()->isSaved);
+        canvas->manager->undo();
+        QCOMPARE(frames[0]->curRect, QRectF(10, 10, 20, 20).translated(moved));
+    }
+
+    void keysWithoutSelectionGoToTheView()
+    {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(canvas->scene, &event);
+        QVERIFY(!event.isAccepted());
+
+        GraphicsFlexibleFrame *frame = addDrawing("a.svg", QRectF(10, 10, 20, 20));
+        canvas->select({frame});
+        QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        QApplication::sendEvent(canvas->scene, &other);
+        QVERIFY(other.isAccepted());
+    }
+
+    void copyAndPasteTwice()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("logo.svg", QRectF(10, 20, 20, 20));
+        QVERIFY(frame);
+        QVERIFY(!canvas->scene->pasteAction->isEnabled());
+        canvas->select({frame});
+        canvas->scene->copyAction->trigger();
+        QVERIFY(canvas->scene->pasteAction->isEnabled());
+        QCOMPARE(canvas->scene->copyOrigin, QPointF(10, 20));
+
+        canvas->manager->pasteCommnad();
+        canvas->manager->pasteCommnad();
+
+        GraphicsFlexibleFrame *one = canvas->frame("logo_1.svg");
+        GraphicsFlexibleFrame *two = canvas->frame("logo_2.svg");
+        QVERIFY(one && two);
+        QCOMPARE(one->curRect, QRectF(20, 30, 20, 20));
+        QCOMPARE(two->curRect, QRectF(30, 40, 20, 20));
+        QCOMPARE(canvas->scene->selectedFlexFrame(), (QList<GraphicsFlexibleFrame *>{two}));
+    }
+
+    void copyOriginAndKeptCopy()
+    {
+        GraphicsFlexibleFrame *first = addDrawing("first.svg", QRectF(10, 20, 30, 30));
+        GraphicsFlexibleFrame *second = addDrawing("second.svg", QRectF(50, 5, 10, 10));
+        canvas->select({first, second});
+        canvas->scene->copyFlexFrame();
+        QCOMPARE(canvas->scene->copyOrigin, QPointF(10, 5));
+        canvas->scene->unselect();
+        canvas->scene->copyFlexFrame();
+        QCOMPARE(canvas->scene->copyList().size(), 2);
+        QCOMPARE(canvas->scene->copyOrigin, QPointF(10, 5));
+    }
+
+    void contextMenuOnEmptyCanvasPastesThere()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("logo.svg", QRectF(10, 20, 20, 20));
+        canvas->scene->unselect();
+        QStringList shown;
+        chooseInNextMenu("paste", &shown);
+        ViewMouse::press(canvas->view, QPointF(300, 200), Qt::RightButton);
+        ViewMouse::release(canvas->view, QPointF(300, 200), Qt::RightButton);
+        QCOMPARE(shown, QStringList{"paste (disabled)"});
+        QCOMPARE(canvas->scene->pastePos, QPointF(300, 200));
+
+        canvas->select({frame});
+        shown.clear();
+        chooseInNextMenu("copy", &shown);
+        ViewMouse::press(canvas->view, QPointF(20, 30), Qt::RightButton);
+        ViewMouse::release(canvas->view, QPointF(20, 30), Qt::RightButton);
+        QCOMPARE(shown, (QStringList{"copy", "paste (disabled)", "delete", "group",
+                                     "ungroup (disabled)"}));
+        QVERIFY(canvas->scene->pasteAction->isEnabled());
+
+        canvas->scene->unselect();
+        shown.clear();
+        chooseInNextMenu("paste", &shown);
+        ViewMouse::press(canvas->view, QPointF(200, 100), Qt::RightButton);
+        ViewMouse::release(canvas->view, QPointF(200, 100), Qt::RightButton);
+        QCOMPARE(shown, QStringList{"paste"});
+        GraphicsFlexibleFrame *copy = canvas->frame("logo_1.svg");
+        QVERIFY(copy);
+        QCOMPARE(copy->curRect, QRectF(200, 100, 20, 20));
+    }
+
+    void groupMoveUngroup()
+    {
+        GraphicsFlexibleFrame *first = addDrawing("first.svg", QRectF(100, 100, 20, 10));
+        GraphicsFlexibleFrame *second = addDrawing("second.svg", QRectF(190, 140, 10, 10));
+        canvas->select({first, second});
+        canvas->scene->groupAction->trigger();
+        QVERIFY(canvas->scene->hasGroup());
+        QVERIFY(!canvas->scene->groupAction->isEnabled());
+        QVERIFY(canvas->scene->ungroupAction->isEnabled());
+        GraphicsFlexibleFrame *groupFrame = canvas->scene->currentGroup->groupFrame;
+        QCOMPARE(canvas->scene->selectedFlexFrame(), (QList<GraphicsFlexibleFrame *>{groupFrame}));
+
+        const int records = canvas->records();
+        ViewMouse::drag(canvas->view, QPointF(110, 105), QPointF(120, 110));
+        QCOMPARE(canvas->records(), records + 1);
+        QCOMPARE(groupFrame->curRect.topLeft(), QPointF(110, 105));
+
+        canvas->scene->ungroupAction->trigger();
+        QVERIFY(!canvas->scene->hasGroup());
+        QVERIFY(canvas->scene->groupAction->isEnabled());
+        QCOMPARE(first->curRect, QRectF(110, 105, 20, 10));
+        QCOMPARE(second->curRect, QRectF(200, 145, 10, 10));
+        QVERIFY(first->isVisible() && first->isSelected() && second->isSelected());
+        QVERIFY(!groupFrame->scene());
+    }
+
+    void droppedFilesAreHandedOn()
+    {
+        QSignalSpy dropped(canvas->scene, SIGNAL(dropFiles(QStringList)));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/tmp/one.svg"), QUrl("https://example.invalid/two.png"),
+                      QUrl::fromLocalFile("/tmp/three.vnp")});
+        const QPoint at = canvas->view->mapFromScene(QPointF(100, 100));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas->view->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at + QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas->view->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas->view->viewport(), &drop);
+
+        QCOMPARE(dropped.count(), 1);
+        QCOMPARE(dropped.first().first().toStringList(),
+                 (QStringList{"/tmp/one.svg", QString(), "/tmp/three.vnp"}));
+
+        QMimeData plain;
+        plain.setText("no files");
+        QDragEnterEvent refused(at, Qt::CopyAction, &plain, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas->view->viewport(), &refused);
+        QVERIFY(!refused.isAccepted());
+    }
+
+    void doubleClickInPositionViewGrabsNothing()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("logo.svg", QRectF(100, 100, 40, 40));
+        canvas->scene->unselect();
+        MaintenanceView confirm(canvas->scene);
+        confirm.resize(640, 440);
+        confirm.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        confirm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&confirm));
+        QSignalSpy positions(&confirm, SIGNAL(sendPos(QPointF)));
+
+        ViewMouse::doubleClick(&confirm, QPointF(120, 120));
+
+        QCOMPARE(positions.count(), 2);
+        QCOMPARE(positions.last().first().toPointF(), QPointF(120, 120));
+        QCOMPARE(canvas->scene->mouseGrabberItem(), nullptr);
+        QVERIFY(canvas->scene->selectedFlexFrame().isEmpty());
+        ViewMouse::move(canvas->view, QPointF(200, 200));
+        QCOMPARE(frame->sceneBoundingRect().center(), QPointF(120, 120));
+    }
+};
+
+QTEST_MAIN(TstMainScene)
+#include "tst_mainScene.moc"

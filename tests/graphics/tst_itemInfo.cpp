@@ -1,0 +1,308 @@
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/itemInfo.h"
+#include "graphics/sizeGrip.h"
+#include "support/dxfBuilder.h"
+#include "support/itemFixture.h"
+#include "transfer/parserCore.h"
+
+#include <QGraphicsScene>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The item frees its rows only; its frame and parser are the store's to free.
+struct Item
+{
+    ItemInfo info;
+    ~Item()
+    {
+        delete info.frame;
+        delete info.parser;
+    }
+};
+
+const ParamData DefaultRow(Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1);
+
+int handleCount(const GraphicsFlexibleFrame *frame)
+{
+    int count = 0;
+    for (QGraphicsItem *child : frame->childItems())
+        count += child->type() == SizeGrip::Type;
+    return count;
+}
+
+bool near(const QRectF &a, const QRectF &b, double tolerance = 1e-6)
+{
+    return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance
+        && std::abs(a.width() - b.width()) <= tolerance
+        && std::abs(a.height() - b.height()) <= tolerance;
+}
+
+QString text(const QRectF &r)
+{
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+class TstItemInfo : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString fixture(const QString &kind, const QString &name)
+    {
+        if (kind == "png")
+            return ItemFixture::picture(dir, name, 6, 4, "PNG");
+        if (kind == "jpeg")
+            return ItemFixture::picture(dir, name, 6, 4, "JPEG");
+        if (kind == "three colours")
+            return ItemFixture::drawing(dir, name, 20, 10, {Qt::red, Qt::green, Qt::blue});
+        if (kind == "svg")
+            return ItemFixture::drawing(dir, name, 20, 10);
+        if (kind == "dxf") {
+            DxfBuilder dxf;
+            dxf.layerTables({{"CUT", 1}}).beginSection("ENTITIES")
+                .line(0, 0, 30, 0, "CUT").line(30, 0, 30, 20, "CUT")
+                .endSection().endOfFile();
+            const QString path = dir.filePath(name);
+            return dxf.save(path) ? path : QString();
+        }
+        return ItemFixture::text(dir, name, "not a picture");
+    }
+
+private slots:
+    void setupFromFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("parserType");
+        QTest::addColumn<QList<QColor>>("rowColours");
+        const QList<QColor> black = {Qt::black};
+        QTest::newRow("png") << "png" << "logo.png" << 0 << "logo" << "png" << 1 << black;
+        QTest::newRow("upper-case jpeg") << "jpeg" << "Photo.JPG" << 0 << "Photo" << "JPG" << 1 << black;
+        QTest::newRow("three colours") << "three colours" << "flags.svg" << 0 << "flags" << "svg" << 2
+                                       << QList<QColor>{Qt::red, Qt::green, Qt::blue};
+        QTest::newRow("dxf") << "dxf" << "plate.dxf" << 0 << "plate" << "dxf" << 2
+                             << QList<QColor>{QColor(255, 0, 0)};
+        QTest::newRow("dots in the name") << "svg" << "a.b.c.svg" << 0 << "abc" << "svg" << 2 << black;
+        QTest::newRow("no dot") << "svg" << "drawing" << 3 << "" << "copied" << -1 << QList<QColor>{};
+        QTest::newRow("unknown suffix") << "text" << "notes.txt" << 3 << "" << "txt" << -1 << QList<QColor>{};
+        QTest::newRow("broken drawing") << "text" << "broken.svg" << 1 << "" << "svg" << 2 << QList<QColor>{};
+        QTest::newRow("broken picture") << "text" << "broken.png" << 1 << "" << "png" << 1 << QList<QColor>{};
+    }
+
+    void setupFromFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, fileName);
+        QFETCH(int, state);
+        QFETCH(QString, name);
+        QFETCH(QString, suffix);
+        QFETCH(int, parserType);
+        QFETCH(QList<QColor>, rowColours);
+        const QString path = fixture(kind, fileName);
+        QVERIFY(!path.isEmpty());
+        if (state == 3)
+            QTest::ignoreMessage(QtInfoMsg, "\"Unsupported image type.\"");
+        if (state == 1)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("\"Fail to load image %1.\"").arg(path)));
+
+        Item item;
+        QCOMPARE(int(item.info.setup(path, DefaultRow)), state);
+        QCOMPARE(item.info.name, name);
+        QCOMPARE(item.info.suffix, suffix);
+        QCOMPARE(item.info.filePath, path);
+        QCOMPARE(item.info.copyIndex, -1);
+        QCOMPARE(item.info.parser ? item.info.parser->parserType() : -1, parserType);
+        QList<QColor> colours;
+        for (const ParamData *row : item.info.params) {
+            colours.append(row->color);
+            QCOMPARE(row->speed, short(3000));
+            QCOMPARE(row->laserPower, short(100));
+            QCOMPARE(row->processTimes, short(1));
+            QCOMPARE(row->useType, PARAM_USE_ENGRAVE);
+        }
+        QCOMPARE(colours, rowColours);
+        if (state != 0) {
+            QVERIFY(!item.info.frame);
+            return;
+        }
+        QCOMPARE(item.info.formalName(), name + "." + suffix);
+        QCOMPARE(item.info.frame->itemInfo, &item.info);
+        QCOMPARE(item.info.isRaster(), parserType == 1);
+        QCOMPARE(handleCount(item.info.frame), parserType == 1 ? 8 : 9);
+    }
+
+    void placementShrinksAndClamps_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<QPointF>("start");
+        QTest::addColumn<QRectF>("placed");
+        QTest::newRow("too large") << QSizeF(500, 200) << QPointF(0, 0) << QRectF(0, 0, 400, 160);
+        QTest::newRow("past the right edge") << QSizeF(30, 30) << QPointF(390, 10) << QRectF(370, 10, 30, 30);
+        QTest::newRow("past the bottom edge") << QSizeF(30, 30) << QPointF(10, 290) << QRectF(10, 270, 30, 30);
+        QTest::newRow("inside") << QSizeF(20, 10) << QPointF(50, 60) << QRectF(50, 60, 20, 10);
+        QTest::newRow("exactly the work area") << QSizeF(400, 300) << QPointF(0, 0) << QRectF(0, 0, 400, 300);
+    }
+
+    void placementShrinksAndClamps()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(QPointF, start);
+        QFETCH(QRectF, placed);
+        const QString path = ItemFixture::drawing(dir, "placed.svg", size.width(), size.height(),
+                                                  {Qt::black}, start.x(), start.y());
+        QGraphicsScene scene(0, 0, 400, 300);
+        Item item;
+        QCOMPARE(int(item.info.setup(path, DefaultRow)), 0);
+        QVERIFY2(near(item.info.frame->curRect, QRectF(start, size)), qPrintable(text(item.info.frame->curRect)));
+        item.info.setItemToScene(&scene);
+        QVERIFY2(near(item.info.frame->curRect, placed), qPrintable(text(item.info.frame->curRect)));
+        QCOMPARE(item.info.frame->scene(), &scene);
+        QVERIFY(item.info.frame->isSelected());
+        // The item the program placed itself passes the work-area check,
+        // although the outline's pen reaches beyond the work area.
+        QVERIFY(item.info.inWorkArea(scene.sceneRect()));
+        QVERIFY(near(item.info.frame->placedShape(), placed));
+        const bool onEdge = placed.left() == 0 || placed.top() == 0 || placed.right() == 400
+            || placed.bottom() == 300;
+        QCOMPARE(scene.sceneRect().contains(item.info.frame->sceneBoundingRect()), !onEdge);
+
+        // Taken off the canvas the frame survives and can come back.
+        item.info.removeItemFromScene(&scene);
+        QVERIFY(!item.info.frame->scene());
+        item.info.setItemToScene(&scene);
+        QVERIFY(near(item.info.frame->curRect, placed));
+        scene.removeItem(item.info.frame);
+    }
+
+    void rotatedItemCrossingTheEdgeIsOutside()
+    {
+        const QString path = ItemFixture::drawing(dir, "bar.svg", 100, 10, {Qt::black}, 0, 0);
+        QGraphicsScene scene(0, 0, 400, 300);
+        Item item;
+        QCOMPARE(int(item.info.setup(path, DefaultRow)), 0);
+        item.info.setItemToScene(&scene);
+        QVERIFY(item.info.inWorkArea(scene.sceneRect()));
+        // Turned upright about its centre (50, 5), the bar reaches 45 mm
+        // above the work area; its unrotated rectangle still lies inside.
+        item.info.frame->angle = 90;
+        item.info.frame->updateMatrix();
+        QVERIFY(!item.info.inWorkArea(scene.sceneRect()));
+        QVERIFY(scene.sceneRect().contains(item.info.frame->curRect));
+        QRectF range;
+        item.info.applyProcessRange(&range);
+        QVERIFY2(near(range, QRectF(45, -45, 10, 100)), qPrintable(text(range)));
+        scene.removeItem(item.info.frame);
+    }
+
+    void copiesAreIndependentAndOffsetByTheirIndex()
+    {
+        const QString path = ItemFixture::drawing(dir, "copied.svg", 20, 10, {Qt::red, Qt::blue});
+        Item source;
+        QCOMPARE(int(source.info.setup(path, DefaultRow)), 0);
+        source.info.frame->curRect = QRectF(50, 60, 40, 20);
+        source.info.frame->angle = -30;
+        source.info.params.at(1)->speed = 1200;
+
+        Item copy;
+        QCOMPARE(int(copy.info.setup(source.info)), 0);
+        QCOMPARE(copy.info.copyIndex, 1);
+        QCOMPARE(copy.info.formalName(), source.info.formalName());
+        QCOMPARE(copy.info.filePath, source.info.filePath);
+        QCOMPARE(copy.info.frame->curRect, QRectF(50, 60, 40, 20));
+        QCOMPARE(copy.info.frame->angle, -30.0);
+        QCOMPARE(copy.info.frame->anchor, QPointF(70, 70));
+        QCOMPARE(copy.info.frame->scaleX, 2.0);
+        QVERIFY(copy.info.parser != source.info.parser);
+        QCOMPARE(copy.info.parser->colorMap(), source.info.parser->colorMap());
+        QCOMPARE(copy.info.params.size(), 2);
+        QCOMPARE(copy.info.params.at(1)->speed, short(1200));
+        source.info.params.at(1)->speed = 10;
+        QCOMPARE(copy.info.params.at(1)->speed, short(1200));
+
+        copy.info.setCheckedCopied("copied_2", 2);
+        QCOMPARE(copy.info.name, QString("copied_2"));
+        QCOMPARE(copy.info.copyIndex, 2);
+        QCOMPARE(copy.info.frame->curRect, QRectF(70, 80, 40, 20));
+
+        // Items loaded from a file only take the name.
+        source.info.setCheckedCopied("renamed", 3);
+        QCOMPARE(source.info.frame->curRect, QRectF(50, 60, 40, 20));
+        QCOMPARE(source.info.copyIndex, -1);
+        source.info.setCopiedPos(1);
+        QCOMPARE(source.info.frame->curRect, QRectF(60, 70, 40, 20));
+    }
+
+    void gcodeIsTheParsersUnderTheFrame()
+    {
+        const QString path = ItemFixture::drawing(dir, "gcode.svg", 20, 10, {Qt::red, Qt::blue});
+        QGraphicsScene scene(0, 0, 400, 300);
+        Item item;
+        QCOMPARE(int(item.info.setup(path, DefaultRow)), 0);
+        item.info.frame->curRect = QRectF(100, 50, 40, 10);
+        item.info.frame->angle = 30;
+        item.info.setItemToScene(&scene);
+        item.info.switchParam(1, 0);
+        QCOMPARE(item.info.params.first()->color, QColor(Qt::blue));
+        item.info.transformToGcode();
+        const GraphicsFlexibleFrame *frame = item.info.frame;
+        const QStringList expected = item.info.parser->toGcode(
+            frame->transformParam0(), frame->transformParam1(), frame->transformParam2(),
+            frame->transformParam3(), frame->transformParam4(), frame->transformParam5(),
+            item.info.params);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(item.info.gcode, expected);
+        QCOMPARE(frame->transformParam0(), 2 * std::cos(M_PI / 6));
+        scene.removeItem(item.info.frame);
+    }
+
+    void skippedItems()
+    {
+        Item item;
+        QVERIFY(item.info.isSkipData());
+        item.info.params.append(new ParamData(Qt::red, 3000, 100, PARAM_USE_ENGRAVE, 0));
+        QVERIFY(item.info.isSkipData());
+        item.info.params.append(new ParamData(Qt::blue, 3000, 100, PARAM_USE_CUT, 2));
+        QVERIFY(!item.info.isSkipData());
+        item.info.switchParam(0, 5);
+        QCOMPARE(item.info.params.first()->color, QColor(Qt::red));
+    }
+
+    void loadStateTexts_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("success") << 0 << "";
+        QTest::newRow("load failed") << 1 << "load failed";
+        QTest::newRow("read failed") << 2 << "load failed";
+        QTest::newRow("unsupported") << 3 << "unsupported file";
+        QTest::newRow("none") << 4 << "";
+        QTest::newRow("too small") << 5 << "too small";
+    }
+
+    void loadStateTexts()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, text);
+        QCOMPARE(ItemInfo::getLoadStateStr(EN_LOAD_STATE(state)), text);
+    }
+
+    void suffixLists()
+    {
+        QCOMPARE(RasterSuffixList, (QStringList{"jpeg", "jpg", "bmp", "png", "gif", "tiff", "tif"}));
+        QCOMPARE(VectorSuffixList, (QStringList{"svg", "dxf"}));
+    }
+};
+
+QTEST_MAIN(TstItemInfo)
+#include "tst_itemInfo.moc"

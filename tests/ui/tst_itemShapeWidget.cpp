@@ -1,0 +1,290 @@
+#include "graphics/graphicsFlexibleFrame.h"
+#include "ui/widgets/customPushButton.h"
+#include "ui/widgets/itemShapeWidget.h"
+
+#include <QDoubleSpinBox>
+#include <QGraphicsItemGroup>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+// A frame around a plain rectangle: its native and current rectangle are the
+// rectangle given (without a pen, whose width would widen the bounds).
+GraphicsFlexibleFrame *makeFrame(QGraphicsScene &scene, const QRectF &rect)
+{
+    auto *group = new QGraphicsItemGroup;
+    auto *shape = new QGraphicsRectItem(rect);
+    shape->setPen(Qt::NoPen);
+    group->addToGroup(shape);
+    auto *frame = new GraphicsFlexibleFrame(nullptr);
+    frame->setCenteredItem(group);
+    frame->setToScene(&scene);
+    return frame;
+}
+
+// What the undo record's redo does with the geometry a bar edit wrote.
+void applyCurrent(GraphicsFlexibleFrame *frame)
+{
+    frame->updateScale();
+    frame->setAnchorCenter();
+    frame->updateMatrix();
+}
+
+} // namespace
+
+// The editor bar bound to real frames on a real scene, edited through its boxes.
+class TstItemShapeWidget : public QObject
+{
+    Q_OBJECT
+
+private:
+    template <typename T>
+    static T *child(ItemShapeWidget &bar, const char *name)
+    {
+        T *widget = bar.findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("missing %s", name);
+        return widget;
+    }
+    static QDoubleSpinBox *box(ItemShapeWidget &bar, const char *name) { return child<QDoubleSpinBox>(bar, name); }
+    static QSpinBox *rotateBox(ItemShapeWidget &bar) { return child<QSpinBox>(bar, "rotateEdit"); }
+
+    // Types a value into a box and presses Return, as the user does.
+    static void enter(QAbstractSpinBox *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+private slots:
+    void bindingShowsTheFrame_data()
+    {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<bool>("raster");
+        QTest::addColumn<QList<double>>("shown");
+        QTest::addColumn<int>("rotation");
+        QTest::newRow("drawing") << QRectF(10, 20, 40, 25) << 0.0 << false << QList<double>{10, 20, 40, 25} << 0;
+        QTest::newRow("turned back") << QRectF(10, 20, 40, 25) << -45.5 << false << QList<double>{10, 20, 40, 25} << -45;
+        QTest::newRow("turned on") << QRectF(10, 20, 40, 25) << 33.7 << false << QList<double>{10, 20, 40, 25} << 33;
+        QTest::newRow("raster") << QRectF(0, 0, 12.345, 7) << 0.0 << true << QList<double>{0, 0, 12.35, 7} << 0;
+        QTest::newRow("beyond the ranges") << QRectF(-300, 1200, 1100, 1100) << 200.0 << false
+                                           << QList<double>{-200, 1000, 1050, 1000} << 180;
+    }
+    void bindingShowsTheFrame()
+    {
+        QFETCH(QRectF, rect);
+        QFETCH(double, angle);
+        QFETCH(bool, raster);
+        QFETCH(QList<double>, shown);
+        QFETCH(int, rotation);
+
+        QGraphicsScene scene;
+        GraphicsFlexibleFrame *frame = makeFrame(scene, rect);
+        frame->angle = angle;
+        if (raster)
+            frame->hideRotateGrip();
+        ItemShapeWidget bar(nullptr);
+        bar.selectChange(frame);
+
+        QCOMPARE(box(bar, "posXEdit")->value(), shown.at(0));
+        QCOMPARE(box(bar, "posYEdit")->value(), shown.at(1));
+        QCOMPARE(box(bar, "widthEdit")->value(), shown.at(2));
+        QCOMPARE(box(bar, "heightEdit")->value(), shown.at(3));
+        QCOMPARE(rotateBox(bar)->value(), rotation);
+        QCOMPARE(rotateBox(bar)->isEnabled(), !raster);
+    }
+
+    void selectingNothingClearsTheBoxes()
+    {
+        QGraphicsScene scene;
+        GraphicsFlexibleFrame *raster = makeFrame(scene, QRectF(10, 20, 40, 25));
+        raster->hideRotateGrip();
+        QGraphicsRectItem other(0, 0, 5, 5);
+        ItemShapeWidget bar(nullptr);
+        QSignalSpy changes(&bar, &ItemShapeWidget::shapeChanged);
+
+        bar.selectChange(raster);
+        bar.selectChange(&other);
+        for (const char *name : {"posXEdit", "posYEdit", "widthEdit", "heightEdit"})
+            QCOMPARE(box(bar, name)->value(), 0.0);
+        QCOMPARE(rotateBox(bar)->value(), 0);
+        QVERIFY(!rotateBox(bar)->isEnabled());
+
+        // Unbound, neither the boxes nor the actual-size button change anything.
+        enter(box(bar, "posXEdit"), QStringLiteral("5"));
+        QTest::mouseClick(child<CustomPushButton>(bar, "actualFitButton"), Qt::LeftButton);
+        bar.selectChange(nullptr);
+        bar.updateEdit();
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(raster->curRect, QRectF(10, 20, 40, 25));
+    }
+
+    void sizeEdits_data()
+    {
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QRectF>("result");
+        const QRectF frame(10, 20, 40, 25);
+        QTest::newRow("width locked") << "widthEdit" << "80" << true << frame << QRectF(10, 20, 80, 50);
+        QTest::newRow("width unlocked") << "widthEdit" << "80" << false << frame << QRectF(10, 20, 80, 25);
+        QTest::newRow("height locked") << "heightEdit" << "50" << true << frame << QRectF(10, 20, 80, 50);
+        QTest::newRow("height unlocked") << "heightEdit" << "50" << false << frame << QRectF(10, 20, 40, 50);
+        QTest::newRow("width locked from zero") << "widthEdit" << "30" << true << QRectF(10, 20, 0, 25)
+                                                << QRectF(10, 20, 30, 25);
+        QTest::newRow("height locked from zero") << "heightEdit" << "30" << true << QRectF(10, 20, 40, 0)
+                                                 << QRectF(10, 20, 40, 30);
+    }
+    void sizeEdits()
+    {
+        QFETCH(QString, boxName);
+        QFETCH(QString, typed);
+        QFETCH(bool, locked);
+        QFETCH(QRectF, rect);
+        QFETCH(QRectF, result);
+
+        QGraphicsScene scene;
+        GraphicsFlexibleFrame *frame = makeFrame(scene, QRectF(0, 0, 40, 25));
+        frame->curRect = rect;
+        ItemShapeWidget bar(nullptr);
+        bar.show();
+        bar.selectChange(frame);
+        auto *lock = child<CustomPushButton>(bar, "aspectLockButton");
+        QVERIFY(lock->isChecked());
+        if (!locked)
+            QTest::mouseClick(lock, Qt::LeftButton);
+        QCOMPARE(lock->isChecked(), locked);
+        QSignalSpy changes(&bar, &ItemShapeWidget::shapeChanged);
+
+        enter(box(bar, qPrintable(boxName)), typed);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.at(0).at(0).toBool(), true);
+        QCOMPARE(frame->curRect, result);
+        QCOMPARE(frame->prevRect, rect);
+        QVERIFY(qIsFinite(frame->curRect.width()) && qIsFinite(frame->curRect.height()));
+    }
+
+    void positionAndRotationAreWrittenTogether()
+    {
+        QGraphicsScene scene;
+        GraphicsFlexibleFrame *frame = makeFrame(scene, QRectF(0, 0, 40, 25));
+        frame->curRect = QRectF(10, -250, 40, 25);
+        frame->angle = 33.7;
+        ItemShapeWidget bar(nullptr);
+        bar.show();
+        bar.selectChange(frame);
+        QSignalSpy changes(&bar, &ItemShapeWidget::shapeChanged);
+
+        enter(box(bar, "posXEdit"), QStringLiteral("15"));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(frame->curRect, QRectF(15, -200, 40, 25));
+        QCOMPARE(frame->angle, 33.0);
+        QCOMPARE(frame->prevRect, QRectF(10, -250, 40, 25));
+        QCOMPARE(frame->prevAngle, 33.7);
+
+        enter(rotateBox(bar), QStringLiteral("-90"));
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(frame->angle, -90.0);
+        QCOMPARE(frame->curRect.topLeft(), QPointF(15, -200));
+    }
+
+    void everyFinishedEditIsOneRecord()
+    {
+        QGraphicsScene scene;
+        GraphicsFlexibleFrame *frame = makeFrame(scene, QRectF(10, 20, 40, 25));
+        ItemShapeWidget bar(nullptr);
+        bar.show();
+        QSignalSpy changes(&bar, &ItemShapeWidget::shapeChanged);
+
+        // Binding, refilling and binding again must not multiply the connections.
+        bar.selectChange(frame);
+        bar.updateEdit();
+        bar.selectChange(frame);
+        bar.updateEdit();
+        QDoubleSpinBox *y = box(bar, "posYEdit");
+        y->setFocus();
+        QTest::keyClick(y, Qt::Key_Return);
+        QTest::keyClick(y, Qt::Key_Return);
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(frame->curRect, QRectF(10, 20, 40, 25));
+    }
+
+    void refillFollowsTheFrame()
+    {
+        QGraphicsScene scene;
+        GraphicsFlexibleFrame *frame = makeFrame(scene, QRectF(10, 20, 40, 25));
+        ItemShapeWidget bar(nullptr);
+        bar.selectChange(frame);
+        rotateBox(bar)->setEnabled(false);
+        QSignalSpy changes(&bar, &ItemShapeWidget::shapeChanged);
+
+        frame->curRect = QRectF(1.5, 2.25, 3, 4);
+        frame->angle = 12.9;
+        bar.updateEdit();
+        QCOMPARE(box(bar, "posXEdit")->value(), 1.5);
+        QCOMPARE(box(bar, "posYEdit")->value(), 2.25);
+        QCOMPARE(box(bar, "widthEdit")->value(), 3.0);
+        QCOMPARE(box(bar, "heightEdit")->value(), 4.0);
+        QCOMPARE(rotateBox(bar)->value(), 12);
+        QVERIFY(!rotateBox(bar)->isEnabled());
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void actualSizeRestoresTheNativeSize()
+    {
+        QGraphicsScene scene;
+        GraphicsFlexibleFrame *frame = makeFrame(scene, QRectF(0, 0, 40, 25));
+        frame->curRect = QRectF(30, 40, 80, 50);
+        applyCurrent(frame);
+        ItemShapeWidget bar(nullptr);
+        bar.selectChange(frame);
+        QSignalSpy changes(&bar, &ItemShapeWidget::shapeChanged);
+
+        QTest::mouseClick(child<CustomPushButton>(bar, "actualFitButton"), Qt::LeftButton);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(frame->curRect, QRectF(30, 40, 40, 25));
+        QCOMPARE(frame->prevRect, QRectF(30, 40, 80, 50));
+    }
+
+    // An edit of one frame records the present geometry of every selected frame
+    // as its old geometry, so undoing it leaves the others where they are now.
+    void editRecordsEverySelectedFrame()
+    {
+        QGraphicsScene scene;
+        GraphicsFlexibleFrame *edited = makeFrame(scene, QRectF(10, 20, 40, 25));
+        GraphicsFlexibleFrame *other = makeFrame(scene, QRectF(100, 100, 10, 10));
+        edited->setSelected(true);
+        other->setSelected(true);
+        // An earlier nudge moved the other frame without touching its slots.
+        other->prevRect = QRectF(100, 100, 10, 10);
+        other->curRect = QRectF(105, 100, 10, 10);
+        other->prevAngle = 0;
+        other->angle = 15;
+        applyCurrent(other);
+        ItemShapeWidget bar(nullptr);
+        bar.show();
+        bar.selectChange(edited);
+
+        enter(box(bar, "posXEdit"), QStringLiteral("12"));
+        QCOMPARE(edited->prevRect, QRectF(10, 20, 40, 25));
+        QCOMPARE(other->prevRect, QRectF(105, 100, 10, 10));
+        QCOMPARE(other->prevAngle, 15.0);
+
+        enter(box(bar, "widthEdit"), QStringLiteral("20"));
+        QCOMPARE(other->prevRect, QRectF(105, 100, 10, 10));
+        QTest::mouseClick(child<CustomPushButton>(bar, "actualFitButton"), Qt::LeftButton);
+        QCOMPARE(other->prevRect, QRectF(105, 100, 10, 10));
+        QCOMPARE(other->prevAngle, 15.0);
+    }
+};
+
+QTEST_MAIN(TstItemShapeWidget)
+#include "tst_itemShapeWidget.moc"
