@@ -226,6 +226,39 @@ private slots:
         QVERIFY(store->ImageItem().isEmpty());
     }
 
+    // The window may empty the history itself; a paste then still never
+    // reaches the items that the clear freed.
+    void pasteAfterAnyClearReachesNoFreedItem()
+    {
+        GraphicsFlexibleFrame *kept = addDrawing("kept.svg", QRectF(10, 10, 20, 10));
+        GraphicsFlexibleFrame *cut = addDrawing("cut.svg", QRectF(50, 10, 20, 10));
+        canvas->select({kept, cut});
+        canvas->scene->copyFlexFrame();
+        // Copy, then delete: the deleted item lives on in the history and
+        // still pastes.
+        canvas->select({cut});
+        canvas->manager->deleteCommand();
+        canvas->manager->pasteCommnad();
+        QStringList names = store->imageNameList();
+        names.sort();
+        QCOMPARE(names, (QStringList{"cut.svg", "kept.svg", "kept_1.svg"}));
+
+        canvas->select({kept});
+        canvas->scene->copyFlexFrame();
+        canvas->scene->unselect();
+        for (ItemInfo *item : store->ImageItem())
+            item->removeItemFromScene(canvas->scene);
+        store->dataClear();
+        canvas->manager->undoStack->clear();
+        store->freeClearedItems();
+
+        canvas->manager->pasteCommnad();
+        canvas->manager->pasteCommnad(QPointF(100, 100));
+        QCOMPARE(canvas->records(), 0);
+        QVERIFY(store->ImageItem().isEmpty());
+        QVERIFY(canvas->scene->copyList().isEmpty());
+    }
+
     void importReportsTheFilesThatFail()
     {
         QSignalSpy errors(canvas->manager, SIGNAL(loadErr(QMap<QString,QString>)));

@@ -59,7 +59,7 @@ private slots:
     void okAccepts()
     {
         ErrMesDialog dialog("Notification", nullptr);
-        dialog.setStrings({{"frame.svg", "load failed"},
+        dialog.setStrings({{"frame.svg", "load failed"}, {"workshop_sign_final.dxf", "unsupported file"},
                            {"photo.png", "too small"},
                            {"plan.dxf", "unsupported file"}});
         bool pressed = false;

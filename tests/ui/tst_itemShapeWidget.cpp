@@ -1,4 +1,6 @@
 #include "graphics/graphicsFlexibleFrame.h"
+#include "ui/command/commandManager.h"
+#include "ui/graphicArea/mainScene.h"
 #include "ui/widgets/customPushButton.h"
 #include "ui/widgets/itemShapeWidget.h"
 
@@ -8,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -283,6 +286,45 @@ private slots:
         QTest::mouseClick(child<CustomPushButton>(bar, "actualFitButton"), Qt::LeftButton);
         QCOMPARE(other->prevRect, QRectF(105, 100, 10, 10));
         QCOMPARE(other->prevAngle, 15.0);
+    }
+
+    // The same through the undo history: a redo leaves the frames' previous
+    // geometry behind, and undoing the bar's next edit must not take the other
+    // frame back there.
+    void undoOfAnEditMovesNoOtherFrame()
+    {
+        MainScene scene;
+        CommandManager manager(&scene);
+        GraphicsFlexibleFrame *edited = makeFrame(scene, QRectF(10, 20, 40, 25));
+        GraphicsFlexibleFrame *other = makeFrame(scene, QRectF(100, 100, 10, 10));
+        edited->setSelected(true);
+        other->setSelected(true);
+        ItemShapeWidget bar(nullptr);
+        bar.show();
+        connect(&bar, SIGNAL(shapeChanged(bool)), &manager, SLOT(shapeChangeCommand(bool)));
+
+        // A drag of both frames 5 mm to the right, undone and redone.
+        for (GraphicsFlexibleFrame *frame : {edited, other}) {
+            frame->passCurAngle();
+            frame->passCurRect();
+            frame->curRect.translate(5, 0);
+        }
+        manager.shapeChangeCommand(true);
+        manager.undo();
+        manager.redo();
+        QCOMPARE(other->curRect, QRectF(105, 100, 10, 10));
+
+        bar.selectChange(edited);
+        enter(box(bar, "widthEdit"), QStringLiteral("80"));
+        QCOMPARE(manager.undoStack->count(), 2);
+        QCOMPARE(edited->curRect, QRectF(15, 20, 80, 50));
+
+        manager.undo();
+        QCOMPARE(edited->curRect, QRectF(15, 20, 40, 25));
+        QCOMPARE(other->curRect, QRectF(105, 100, 10, 10));
+        manager.redo();
+        QCOMPARE(edited->curRect, QRectF(15, 20, 80, 50));
+        QCOMPARE(other->curRect, QRectF(105, 100, 10, 10));
     }
 };
 

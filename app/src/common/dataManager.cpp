@@ -72,17 +72,8 @@ QList<ItemInfo *> DataManager::loadImage(const QStringList &paths,
     QList<ItemInfo *> loaded;
     for (const QString &path : paths) {
         EN_LOAD_STATE state = LOAD_STATE_NONE;
-        ItemInfo *item = nullptr;
-        auto *candidate = new ItemInfo();
-        state = candidate->setup(path, engraveParam);
-        if (state == LOAD_STATE_SUCCESS) {
-            item = candidate;
-            checkName(item, loaded);
-            adopt(item);
+        if (ItemInfo *item = loadFile(path, &state, loaded))
             loaded.append(item);
-        } else {
-            destroy(candidate);
-        }
         if (states)
             states->insert(path, state);
     }
@@ -90,6 +81,12 @@ QList<ItemInfo *> DataManager::loadImage(const QStringList &paths,
 }
 
 ItemInfo *DataManager::loadImage(const QString &path, EN_LOAD_STATE *state)
+{
+    return loadFile(path, state, {});
+}
+
+ItemInfo *DataManager::loadFile(const QString &path, EN_LOAD_STATE *state,
+                                const QList<ItemInfo *> &batch)
 {
     auto *item = new ItemInfo();
     const EN_LOAD_STATE result = item->setup(path, engraveParam);
@@ -99,7 +96,7 @@ ItemInfo *DataManager::loadImage(const QString &path, EN_LOAD_STATE *state)
         destroy(item);
         return nullptr;
     }
-    checkName(item);
+    checkName(item, batch);
     adopt(item);
     return item;
 }

@@ -93,6 +93,8 @@ public:
     QStringList gcodeList;
 
 private:
+    // One item from a file, named against the project and the batch so far.
+    ItemInfo *loadFile(const QString &path, EN_LOAD_STATE *state, const QList<ItemInfo *> &batch);
     // Takes a successfully built item into the store's keeping.
     void adopt(ItemInfo *item);
     // Frees an item with its frame and parser; only for items nobody else

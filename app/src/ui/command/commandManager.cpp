@@ -2,6 +2,7 @@
 
 #include "common/dataManager.h"
 #include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/groupInfo.h"
 #include "graphics/itemInfo.h"
 #include "ui/command/deleteCommand.h"
 #include "ui/command/groupCommand.h"
@@ -12,7 +13,10 @@
 #include "ui/graphicArea/mainScene.h"
 
 #include <QFileDialog>
+#include <QSet>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace {
 
@@ -106,8 +110,36 @@ void CommandManager::pushPaste(Command *command)
     emit update();
 }
 
+void CommandManager::dropStaleCopies()
+{
+    // Only pointers are compared: a stale frame is never reached through.
+    QSet<const GraphicsFlexibleFrame *> live;
+    auto keep = [&live](const QList<ItemInfo *> &items) {
+        for (const ItemInfo *item : items)
+            live.insert(item->frame);
+    };
+    keep(dataManager->ImageItem());
+    for (int i = 0; i < undoStack->count(); ++i) {
+        const QUndoCommand *command = undoStack->command(i);
+        if (const auto *import = dynamic_cast<const ImportCommand *>(command))
+            keep(import->items);
+        else if (const auto *paste = dynamic_cast<const PasteCommand *>(command))
+            keep(paste->items);
+        else if (const auto *removal = dynamic_cast<const DeleteCommand *>(command))
+            keep(removal->items);
+    }
+    if (scene->currentGroup)
+        live.insert(scene->currentGroup->groupFrame);
+
+    QList<GraphicsFlexibleFrame *> &copied = scene->copiedFrames;
+    copied.erase(std::remove_if(copied.begin(), copied.end(),
+                                [&live](GraphicsFlexibleFrame *frame) { return !live.contains(frame); }),
+                 copied.end());
+}
+
 void CommandManager::pasteCommnad()
 {
+    dropStaleCopies();
     if (scene->copyList().isEmpty())
         return;
     pushPaste(new PasteCommand(scene));
@@ -115,6 +147,7 @@ void CommandManager::pasteCommnad()
 
 void CommandManager::pasteCommnad(QPointF pos)
 {
+    dropStaleCopies();
     if (scene->copyList().isEmpty())
         return;
     pushPaste(new PasteCommand(scene, pos));

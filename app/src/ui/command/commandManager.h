@@ -48,6 +48,9 @@ public slots:
 private:
     template <typename Command>
     void pushPaste(Command *command);
+    // Forgets copied frames whose items neither the project nor the history
+    // holds any more: those items are freed once the history is emptied.
+    void dropStaleCopies();
 
     QString importFolder = QStringLiteral("/");
 };

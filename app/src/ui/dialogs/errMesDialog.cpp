@@ -27,6 +27,11 @@ void ErrMesDialog::setStrings(QMap<QString, QString> map)
         table->setItem(row, 0, new QTableWidgetItem(it.key()));
         table->setItem(row, 1, new QTableWidgetItem(it.value()));
     }
+    // Names as wide as they need, but the reasons keep room to be read.
+    table->resizeColumnToContents(0);
+    const int widest = (width() - 40) / 2;
+    if (table->columnWidth(0) > widest)
+        table->setColumnWidth(0, widest);
 }
 
 void ErrMesDialog::onOk()
