@@ -1,18 +1,51 @@
+#include "common/dataManager.h"
 #include "common/sysParam.h"
 #include "common/vandroApi.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/itemInfo.h"
+#include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
 
 #include "support/loopbackHttpServer.h"
+#include "support/messageRecorder.h"
 #include "support/modalDriver.h"
+#include "support/simulatedPortList.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QListView>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QNetworkProxy>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The main window's start-up update prompt and its shut-down.
+#include <memory>
+
+namespace {
+
+QString writeDrawing(const QTemporaryDir &dir, const QString &name, const QByteArray &shapes =
+                         "<rect x=\"1\" y=\"1\" width=\"28\" height=\"18\" fill=\"none\" stroke=\"#000000\"/>")
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30mm\" height=\"20mm\" viewBox=\"0 0 30 20\">"
+               + shapes + "</svg>");
+    return path;
+}
+
+} // namespace
+
+// The main window's construction, start-up update prompt and shut-down.
 class TstMainDialog : public QObject
 {
     Q_OBJECT
@@ -20,6 +53,7 @@ class TstMainDialog : public QObject
 private:
     LoopbackHttpServer server;
     QTemporaryDir dir;
+    SimulatedPortList ports; // no machine: the link keeps searching
     SysParam *param = nullptr;
     int launches = 0;
     bool launchSucceeds = true;
@@ -32,6 +66,8 @@ private slots:
         VandroAPI::setBaseAddress(server.url().toString());
         param = SysParam::getInstance();
         param->setExecutableFolder(dir.path());
+        param->setLaserType(1);
+        MainDialog::setMachineLinkOptions(ports.options());
         MainDialog::setUpdaterLauncher([this](const QString &, const QStringList &) {
             ++launches;
             return launchSucceeds;
@@ -42,20 +78,137 @@ private slots:
     {
         MainDialog::resetFinalized();
         param->setNotifyUpgrade(true);
+        param->setCurrentProject(QString());
+        DataManager::getInstance()->isSaved = true;
         launches = 0;
         launchSucceeds = true;
     }
 
-    void constructedWindowIsNotShown()
+    void constructionLogsItsStepsInOrder()
     {
         param->setNotifyUpgrade(false);
-        const int requests = server.requests().size();
-        MainDialog window(nullptr);
-        QCOMPARE(server.requests().size(), requests);
-        QVERIFY(!window.isVisible());
+        std::unique_ptr<MainDialog> window;
+        QStringList infos;
+        QStringList connectWarnings;
+        {
+            MessageRecorder recorder;
+            window = std::make_unique<MainDialog>(nullptr);
+            infos = recorder.messages(QtInfoMsg);
+            connectWarnings = recorder.containing(QStringLiteral("QObject::connect"));
+        }
+        QCOMPARE(connectWarnings, QStringList());
+        const QStringList steps {"\"MainUI Initialized.\"",     "\"GraphicsArea Initialized.\"",
+                                 "\"MaintenanceArea Initialized.\"", "\"CommandManager Initialized.\"",
+                                 "\"ProjectMenu Initialized.\"", "\"SerialPort Initialized.\"",
+                                 "\"ProgressDialog Initialized.\"", "\"Connection done.\""};
+        QStringList logged;
+        for (const QString &line : infos) {
+            if (steps.contains(line))
+                logged << line;
+        }
+        QCOMPARE(logged, steps);
+
+        QVERIFY(!window->isVisible());
         QVERIFY(!MainDialog::isFinalized());
-        QCOMPARE(window.windowTitle(), QStringLiteral("VANDRODesktop _ Undefined"));
-        QVERIFY(window.findChild<QWidget *>(QStringLiteral("GraphicsViewArea")));
+        QCOMPARE(window->windowTitle(), QStringLiteral("VANDRODesktop _ Undefined"));
+        QVERIFY(!window->menuBar()->isVisible());
+    }
+
+    void statusBarStartsDisconnected()
+    {
+        param->setNotifyUpgrade(false);
+        MainDialog window(nullptr);
+        window.show();
+        const QStackedWidget *connection = window.statusBar()->findChild<QStackedWidget *>();
+        QVERIFY(connection);
+        QCOMPARE(qobject_cast<QLabel *>(connection->currentWidget())->text(), QStringLiteral("Disconnected."));
+        QCOMPARE(connection->currentWidget()->styleSheet(), QStringLiteral("background-color:red; color:white"));
+        for (const QLabel *label : window.statusBar()->findChildren<QLabel *>()) {
+            if (label->parentWidget() != connection)
+                QVERIFY2(!label->isVisible(), qPrintable(label->text()));
+        }
+    }
+
+    void buttonsKeepTooltipsAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("load image") << "LoadImageButton" << "Image Load" << QKeySequence(QStringLiteral("Ctrl+I"));
+        QTest::newRow("copy") << "CopyButton" << "Copy" << QKeySequence(QStringLiteral("Ctrl+C"));
+        QTest::newRow("paste") << "PasteButton" << "Paste" << QKeySequence(QStringLiteral("Ctrl+V"));
+        QTest::newRow("undo") << "UndoButton" << "Undo" << QKeySequence(QStringLiteral("Ctrl+Z"));
+        // Redo answers Ctrl+Y everywhere but on macOS.
+        QTest::newRow("redo") << "RedoButton" << "Redo" << QKeySequence(QStringLiteral("Ctrl+Y"));
+        QTest::newRow("grid") << "ShowGridButton" << "Switch Grid " << QKeySequence();
+        QTest::newRow("start") << "StartProcessing" << "Process Start" << QKeySequence();
+        QTest::newRow("reset") << "ResetProcessing" << "Process Reset" << QKeySequence();
+        QTest::newRow("range") << "CheckProcessRange" << "Process Range" << QKeySequence();
+        QTest::newRow("confirm") << "ConfirmPosition" << "Confirm Position" << QKeySequence();
+        QTest::newRow("origin") << "ReturnToOrigin" << "Return To Origin" << QKeySequence();
+        QTest::newRow("estimate") << "CalcNeedTime" << "Required Time Estimation" << QKeySequence();
+    }
+
+    void buttonsKeepTooltipsAndShortcuts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, toolTip);
+        QFETCH(QKeySequence, shortcut);
+        param->setNotifyUpgrade(false);
+        MainDialog window(nullptr);
+        const QPushButton *button = window.findChild<QPushButton *>(name);
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), toolTip);
+        QCOMPARE(button->shortcut(), shortcut);
+        QVERIFY(button->text().isEmpty());
+    }
+
+    void currentProjectIsReopened()
+    {
+        param->setNotifyUpgrade(false);
+        const QString projectPath = dir.filePath(QStringLiteral("reopened.vnp"));
+        {
+            DataManager store;
+            QMap<QString, EN_LOAD_STATE> states;
+            store.appendItems(store.loadImage({writeDrawing(dir, QStringLiteral("plate.svg"))}, &states));
+            QCOMPARE(store.saveProject(projectPath), 0);
+        }
+        param->setCurrentProject(projectPath);
+        MainDialog window(nullptr);
+        DataManager *data = DataManager::getInstance();
+        QCOMPARE(data->imageNameList(), QStringList {QStringLiteral("plate.svg")});
+        QCOMPARE(data->projectName(), QStringLiteral("reopened"));
+
+        QVERIFY(window.close());
+        QCOMPARE(param->getCurrentProject(), projectPath);
+        data->dataClear();
+        data->freeClearedItems();
+    }
+
+    // The program's own preset files beside the executable fill both pickers.
+    void presetPickersLoadTheirFiles()
+    {
+        param->setNotifyUpgrade(false);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("data")));
+        const QString shipped = QDir::cleanPath(QStringLiteral(VANDRO_TEST_DATA_DIR "/../../../app/data")) + '/';
+        for (const QString &name : {QStringLiteral("ImgPreset.vnpi"), QStringLiteral("PrmPreset.vnpp")})
+            QVERIFY(QFile::copy(shipped + name, folder.filePath(QStringLiteral("data/") + name)));
+        param->setExecutableFolder(folder.path());
+        MainDialog window(nullptr);
+        param->setExecutableFolder(dir.path());
+
+        QMap<QString, int> rows;
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            if (widget->windowTitle() == QLatin1String("Image Library")
+                || widget->windowTitle() == QLatin1String("Parameter Library")) {
+                QVERIFY(!widget->isVisible());
+                rows[widget->windowTitle()] = widget->findChild<QListView *>()->model()->rowCount();
+            }
+        }
+        QCOMPARE(rows.keys(), QStringList({QStringLiteral("Image Library"), QStringLiteral("Parameter Library")}));
+        QVERIFY(rows.value(QStringLiteral("Image Library")) > 0);
+        QVERIFY(rows.value(QStringLiteral("Parameter Library")) > 0);
     }
 
     void noOfferWithoutNewerVersion_data()
@@ -80,12 +233,23 @@ private slots:
     void declinedOffer()
     {
         server.setReply(R"({"latestVersion":"1.4.4"})");
-        answerNextMessageBox(QMessageBox::No);
+        QString offer;
+        whenModalShown([&offer](QWidget *widget) {
+            QMessageBox *box = qobject_cast<QMessageBox *>(widget);
+            if (!box)
+                return false;
+            offer = box->windowTitle();
+            box->button(QMessageBox::Cancel)->click();
+            return true;
+        });
         MainDialog window(nullptr);
+        QCOMPARE(offer, QStringLiteral("SoftwareVersionUp"));
         QCOMPARE(launches, 0);
         QVERIFY(!MainDialog::isFinalized());
     }
 
+    // The window closes itself inside its constructor; the resize that the
+    // start-up would send finds no view and does nothing.
     void acceptedOfferClosesTheWindow()
     {
         server.setReply(R"({"latestVersion":"2.0.0"})");
@@ -94,6 +258,8 @@ private slots:
         QCOMPARE(launches, 1);
         QVERIFY(MainDialog::isFinalized());
         QVERIFY(!window.isVisible());
+        QResizeEvent resize(QSize(640, 480), window.size());
+        QCoreApplication::sendEvent(&window, &resize);
     }
 
     void updaterThatDoesNotStart()
@@ -105,7 +271,7 @@ private slots:
         QString text;
         whenModalShown([&title, &text](QWidget *widget) {
             QMessageBox *box = qobject_cast<QMessageBox *>(widget);
-            if (!box || box->text() == QLatin1String("A newer version than 1.4.3 is available.\nWould you like to update now?"))
+            if (!box || box->text().startsWith(QLatin1String("You can update to the latest version.")))
                 return false;
             title = box->windowTitle();
             text = box->text();
@@ -123,17 +289,127 @@ private slots:
     {
         param->setNotifyUpgrade(false);
         param->setCurrentProject(QStringLiteral("/projects/a.vnp"));
+        DataManager::getInstance()->projPath = QStringLiteral("/projects/b.vnp");
         MainDialog window(nullptr);
         window.show();
+        MessageRecorder recorder;
         QVERIFY(window.close());
         QVERIFY(MainDialog::isFinalized());
-        QCOMPARE(param->getCurrentProject(), QStringLiteral("/projects/a.vnp"));
+        // The store's project path is what the next start reopens.
+        QCOMPARE(param->getCurrentProject(), QStringLiteral("/projects/b.vnp"));
+        const QStringList steps {"\"MainDialog Finalize.\"", "\"SerialPort Finalized.\"",
+                                 "\"CommandManager Finalized.\"", "\"GraphicsArea Finalized.\"", "\"Finalized.\""};
+        QCOMPARE(recorder.messages(QtInfoMsg).filter(QStringLiteral("Finaliz")), steps);
 
         window.show();
         QCloseEvent again;
         again.ignore();
         QCoreApplication::sendEvent(&window, &again);
         QVERIFY(again.isAccepted());
+        QCOMPARE(recorder.count(QStringLiteral("SerialPort Finalized.")), 1);
+        DataManager::getInstance()->projPath.clear();
+    }
+
+    void closeWithUnsavedWork_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("no closes without saving") << int(QMessageBox::No) << true;
+        QTest::newRow("cancel keeps the window") << int(QMessageBox::Cancel) << false;
+        // Nothing can be saved yet, so the save fails and the window stays.
+        QTest::newRow("yes with a failed save keeps the window") << int(QMessageBox::Yes) << false;
+    }
+
+    void closeWithUnsavedWork()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        param->setNotifyUpgrade(false);
+        MainDialog window(nullptr);
+        window.show();
+        DataManager::getInstance()->modified();
+        QString title;
+        QString text;
+        whenModalShown([&](QWidget *widget) {
+            QMessageBox *box = qobject_cast<QMessageBox *>(widget);
+            if (!box)
+                return false;
+            title = box->windowTitle();
+            text = box->text();
+            box->button(QMessageBox::StandardButton(answer))->click();
+            return true;
+        });
+        QCOMPARE(window.close(), closes);
+        QCOMPARE(title, QStringLiteral("close process"));
+        QCOMPARE(text, QStringLiteral("Opened Project has not saved.\nDo you want to save and exit?"));
+        QCOMPARE(MainDialog::isFinalized(), closes);
+        QCOMPARE(window.isVisible(), !closes);
+        DataManager::getInstance()->isSaved = true;
+    }
+
+    // The whole window with two drawings on the canvas; with VANDRO_SCREENSHOT
+    // set, the picture is also saved there.
+    void windowWithTwoItems()
+    {
+        param->setNotifyUpgrade(false);
+        MainDialog window(nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QResizeEvent resize(QSize(640, 480), window.size());
+        QCoreApplication::sendEvent(&window, &resize);
+
+        MainScene *scene = qobject_cast<MainScene *>(window.findChild<MainView *>()->scene());
+        DataManager *data = DataManager::getInstance();
+        QMap<QString, EN_LOAD_STATE> states;
+        const QList<ItemInfo *> items = data->loadImage(
+            {writeDrawing(dir, QStringLiteral("frame.svg")),
+             writeDrawing(dir, QStringLiteral("star.svg"),
+                          "<path d=\"M15 1 L19 8 L28 8 L21 13 L24 19 L15 15 L6 19 L9 13 L2 8 L11 8 Z\" "
+                          "fill=\"#d32f2f\" stroke=\"#1565c0\"/>")},
+            &states);
+        QCOMPARE(items.size(), 2);
+        data->appendItems(items);
+        for (ItemInfo *item : items)
+            item->setItemToScene(scene);
+        items.last()->setPosX(60);
+        items.last()->setPosY(40);
+        items.last()->frame->updateScale();
+        items.last()->frame->setAnchorCenter();
+        items.last()->frame->updateMatrix();
+        QTest::qWait(200);
+
+        const QImage shot = window.grab().toImage();
+        QCOMPARE(shot.size(), window.size());
+        const QString target = qEnvironmentVariable("VANDRO_SCREENSHOT");
+        if (!target.isEmpty())
+            QVERIFY(shot.save(target));
+
+        for (ItemInfo *item : items)
+            item->removeItemFromScene(scene);
+        data->dataClear();
+        data->freeClearedItems();
+    }
+
+    // Calls already queued, or a timer already running, when the window shuts
+    // down reach a window without canvas, command manager or machine link.
+    void nothingRunsOnDeletedPartsAfterShutDown()
+    {
+        param->setNotifyUpgrade(false);
+        MainDialog window(nullptr);
+        window.show();
+        MessageRecorder recorder;
+        QPushButton *estimate = window.findChild<QPushButton *>(QStringLiteral("CalcNeedTime"));
+        estimate->click();
+        estimate->click(); // leaves a re-run pending
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("ResetProcessing")), Qt::LeftButton);
+        QMetaObject::invokeMethod(&window, "wrapperEstimationTime", Qt::QueuedConnection);
+        QVERIFY(window.close());
+
+        QTest::qWait(1500); // past the return-home timer of the reset
+        QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 1);
+        QCOMPARE(recorder.count(QStringLiteral("VandroMachine::goToOrigin()")), 0);
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("NeedTime"))->text(),
+                 QStringLiteral("Calculating Required Times...  "));
     }
 };
 

@@ -74,10 +74,12 @@ public:
     void setExecutableFolder(const QString &folder) { executableFolder = folder; }
     static void setPublicIpService(const QString &address);
 
+    // The folder of the executable (or the one set by the seam above), which
+    // holds the preset libraries.
+    QString getExecutableFolder() const;
+
 private:
     SysParam();
-
-    QString getExecutableFolder() const;
 
     quint16 laserType = 0;
     QSize workArea = QSize(0, 0);

@@ -1,15 +1,41 @@
 #pragma once
 
+#include "machine/machineLinkOptions.h"
+
 #include <QMainWindow>
+#include <QMap>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <functional>
 
+class CommandManager;
+class DataManager;
+class LibraryListModel;
+class MachineSettingDialog;
+class MainScene;
+class MainView;
+class MaintenanceView;
+class MaintenanceWidget;
+class MaterialListModel;
+class ProcessTimeCalculator;
+class ProgressDialog;
 class QCloseEvent;
+class QEvent;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QMouseEvent;
 class QResizeEvent;
+class QStackedWidget;
+class SelectListDialog;
+class Ui_MainDialog;
+class VandroMachine;
 
-// The application's main window.
+// The application's main window. Construction and shut-down live in
+// mainDialog.cpp; each flow has a source file of its own.
 class MainDialog : public QMainWindow
 {
     Q_OBJECT
@@ -18,29 +44,151 @@ public:
     explicit MainDialog(QWidget *parent);
     ~MainDialog() override;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // True once a close event has completed the window's shut-down.
     static bool isFinalized() { return finalized; }
 
     // Test seams. The launcher starts a program detached and says whether it
-    // started; an empty one restores QProcess::startDetached.
+    // started; an empty one restores QProcess::startDetached. The link options
+    // reach the machine link of every window built afterwards.
     using UpdaterLauncher = std::function<bool(const QString &program, const QStringList &arguments)>;
     static void setUpdaterLauncher(UpdaterLauncher launcher);
+    static void setMachineLinkOptions(const MachineLinkOptions &options);
     static void resetFinalized() { finalized = false; }
 
 public slots:
     void autoDisplayUpdateMessage();
+
+    // Project, preset and panel flows.
+    void onClickCopy();
+    int onClickSave();
+    int onClickSaveAs();
+    void onClickLoad();
+    void onClickNewProject();
+    void onClickImportProject();
+    void onClickGridOn(bool offGrid);
+    void onUpdateParam();
+    void onUpdateGraphics();
+    void onChangeOrder(int prev, int curr);
+    void openLibrary();
+    void selectLibrary();
+    void openMaterial();
+    void selectMaterial();
+
+    // Job control and manual moves.
+    void onClickPauseProcess(bool paused);
+    void onClickResetProcess();
+    void onClickReturnOrigin();
+    void onJogControl(QPointF delta);
+    void onMoveDirectly(QPointF pos);
+    void onClickCheckProcessRange();
+    void onConfirmPositionClose();
+    void onConfirmPositionOpen();
+    void onClickProcess();
+    void onFinishProcess();
+    void onStopProcessBySafetyWarning();
+    void showSafetyWarningDialog();
+    void showErrStrings(QMap<QString, QString> detail);
+    void onMoveUp();
+    void onMoveDown();
+    void onMoveRight();
+    void onMoveLeft();
+    QStringList createParameterGCode();
+    void onUpdateMachineState();
+
+    // Time display.
+    void recalculateEstimationTime();
+    void wrapperEstimationTime();
+    void updateEstimationTime(QTime time);
+
+    // Settings, about, update launcher and web links.
+    void onClickSettingMenu();
+    void onClickAbout();
+    void onClickReleaseNote();
+    void openManual();
+    void openForum();
+    void sendParaChange();
     void onVersionUp();
 
 protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
+private slots:
+    void importFiles(QStringList files);
+    void materialsUpdate();
+
 private:
+    // Construction steps, in the order the constructor runs them.
     void mainUIInit();
+    void systemInit();
+    void graphicsAreaInit();
+    void maintenanceAreaInit();
+    void commandInit();
+    void optionAreaInit();
+    void projectMenuInit();
+    void deleteMenuInit();
+    void statusbarInit();
+    void serialPortInit();
+    void progressInit();
+    void libraryInit();
+    void materialsInit();
+    void connectionInit();
+    void projectInit();
+
+    // Shut-down steps, in the order the close event runs them.
     void projectFinal();
-    bool isProjectSaved() const;
-    int onClickSave();
-    bool askUpdateOffer(const QString &currentVersion);
+    void serialPortFinal();
+    void commandFinal();
+    void graphicsAreaFinal();
+
+    // Job control.
+    void processStart();
+    QStringList createProcessGCode();
+    int checkProcessAreaOfImages();
+    void closeProgressWindow();
+    void jogBy(QPointF delta);
+    // False once the close event has deleted the canvas, the command manager
+    // and the machine front end: queued calls and timers may still arrive.
+    bool isAlive() const;
+
+    // Project flows used by construction.
+    void clearCurrentProject();
+    void applyProject(int code);
+    int createLibraryModel();
+    int createMaterialModel();
+
+    Ui_MainDialog *ui = nullptr;
+    MainView *mainView = nullptr;
+    MaintenanceWidget *maintenanceWidget = nullptr;
+    MaintenanceView *maintenanceView = nullptr;
+    MainScene *scene = nullptr;
+    QWidget *statusArea = nullptr;
+    QStackedWidget *connectionStack = nullptr;
+    QWidget *messageArea = nullptr;
+    QHBoxLayout *messageLayout = nullptr;
+    QLabel *connectedLabel = nullptr;
+    QLabel *disconnectedLabel = nullptr;
+    QLabel *doorOpenLabel = nullptr;
+    QLabel *chillerOffLabel = nullptr;
+    QLabel *limitHitLabel = nullptr;
+    DataManager *dataManager = nullptr;
+    CommandManager *commandManager = nullptr;
+    VandroMachine *machine = nullptr;
+    ProcessTimeCalculator *timeCalculator = nullptr;
+    QMenu *optionMenu = nullptr;
+    QMenu *saveMenu = nullptr;
+    QMenu *loadMenu = nullptr;
+    QMenu *deleteMenu = nullptr;
+    MachineSettingDialog *settingDialog = nullptr;
+    ProgressDialog *progressDialog = nullptr;
+    SelectListDialog *libraryDialog = nullptr;
+    LibraryListModel *libraryModel = nullptr;
+    SelectListDialog *materialDialog = nullptr;
+    MaterialListModel *materialModel = nullptr;
+    int jogStep = 3;
 
     inline static bool finalized = false;
 };

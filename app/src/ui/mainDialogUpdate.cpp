@@ -2,6 +2,7 @@
 
 #include "common/sysParam.h"
 #include "common/versionInfo.h"
+#include "ui/dialogs/aboutDialog.h"
 
 #include <QMessageBox>
 #include <QProcess>
@@ -43,18 +44,10 @@ void MainDialog::autoDisplayUpdateMessage()
     VersionInfo versionInfo;
     if (!versionInfo.fetchLatestVersion() || versionInfo.isLatestVersion())
         return;
-    if (askUpdateOffer(versionInfo.getCurrentVersionString()))
-        onVersionUp();
-}
-
-// Stands in for the version dialog's offer until that dialog exists.
-bool MainDialog::askUpdateOffer(const QString &currentVersion)
-{
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, tr("SoftwareVersionUp"),
-        tr("A newer version than %1 is available.\nWould you like to update now?").arg(currentVersion),
-        QMessageBox::Yes | QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    AboutDialog dialog(this);
+    connect(&dialog, SIGNAL(versionUp()), this, SLOT(onVersionUp()));
+    dialog.show();
+    dialog.onUpdateCheckButtonPushed();
 }
 
 void MainDialog::onVersionUp()

@@ -1,0 +1,240 @@
+#include "ui/mainDialog.h"
+
+#include "common/dataManager.h"
+#include "common/sysParam.h"
+#include "machine/vandroMachine.h"
+#include "ui/command/commandManager.h"
+#include "ui/dialogs/errMesDialog.h"
+#include "ui/dialogs/progressDialog.h"
+#include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/maintenanceView.h"
+
+#include <QDebug>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+const int returnHomeDelayMsecs = 1000;
+
+// A coordinate as the firmware reads it: six significant digits as
+// QString::arg(double) writes them, but never in exponent form, which the
+// firmware does not understand ("1e-05"); such values are written in plain
+// decimals, and what rounds to nothing is 0.
+QString coordinateText(double value)
+{
+    QString text = QString::number(value, 'g', 6);
+    if (!text.contains(QLatin1Char('e')))
+        return text;
+    text = QString::number(value, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString absoluteMove(const QPointF &pos)
+{
+    return QStringLiteral("\nG90\nS0\nG0X%1Y%2\nS0\n").arg(coordinateText(pos.x()), coordinateText(pos.y()));
+}
+
+} // namespace
+
+void MainDialog::onClickProcess()
+{
+    if (!isAlive())
+        return;
+    if (scene->hasGroup())
+        commandManager->ungroupCommand();
+    if (checkProcessAreaOfImages() != 0)
+        return;
+    if (!machine->getState().isSafety()) {
+        showSafetyWarningDialog();
+        return;
+    }
+    const QMessageBox::StandardButton answer =
+        QMessageBox::warning(this, tr("Warning"),
+                             tr("Please don't be leave from machine during processing.\nWould you start processing?"),
+                             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::NoButton);
+    // The question runs an event loop of its own, in which the window may
+    // have been closed.
+    if (answer != QMessageBox::Yes || !isAlive())
+        return;
+    progressDialog->setModal(true);
+    progressDialog->show();
+    processStart();
+}
+
+void MainDialog::processStart()
+{
+    machine->setGCode(createProcessGCode());
+    machine->start();
+}
+
+QStringList MainDialog::createProcessGCode()
+{
+    dataManager->createGcode();
+    return createParameterGCode() + dataManager->getGcode();
+}
+
+QStringList MainDialog::createParameterGCode()
+{
+    const SysParam *param = SysParam::getInstance();
+    const quint16 driverPower = param->getDriverPower();
+    const quint16 seekSpeed = param->getOffMachiningSpeed();
+    qInfo() << QStringLiteral("Set driver power %1").arg(driverPower);
+    qInfo() << QStringLiteral("Set seek speed %1").arg(seekSpeed);
+    return {QStringLiteral("\nM96X400Y%1\n").arg(driverPower), QStringLiteral("\nG0F%1\n").arg(seekSpeed)};
+}
+
+int MainDialog::checkProcessAreaOfImages()
+{
+    const QRectF workArea = scene->sceneRect();
+    // 5 mm of slack beyond the left and top edges only.
+    const QMap<QString, QString> outside =
+        dataManager->dataCheck(QRectF(-5, -5, workArea.width() + 5, workArea.height() + 5));
+    if (outside.isEmpty())
+        return 0;
+    showErrStrings(outside);
+    return 505;
+}
+
+void MainDialog::showErrStrings(QMap<QString, QString> detail)
+{
+    ErrMesDialog dialog(tr("Notification"), this);
+    dialog.setStrings(detail);
+    dialog.exec();
+}
+
+void MainDialog::onClickPauseProcess(bool paused)
+{
+    if (!isAlive())
+        return;
+    machine->pause(paused);
+}
+
+void MainDialog::onClickResetProcess()
+{
+    if (!isAlive())
+        return;
+    machine->stop();
+    QTimer::singleShot(returnHomeDelayMsecs, this, SLOT(onClickReturnOrigin()));
+    closeProgressWindow();
+}
+
+void MainDialog::onFinishProcess()
+{
+    if (!progressDialog->isModal())
+        return;
+    // Only valid while the end is being reported.
+    const int sentBeforeLoss = machine ? machine->lostConnectionPercent() : -1;
+    closeProgressWindow();
+    if (sentBeforeLoss < 0) {
+        qInfo() << QStringLiteral("Finish Sending Gcode.");
+        return;
+    }
+    qWarning() << QStringLiteral("Connection lost after sending %1 % of the Gcode.").arg(sentBeforeLoss);
+    QMessageBox::warning(this, tr("Warning"),
+                         tr("The connection to the machine was lost.\n%1 % of the job had been sent.")
+                             .arg(sentBeforeLoss),
+                         QMessageBox::Ok);
+}
+
+void MainDialog::onStopProcessBySafetyWarning()
+{
+    if (!isAlive())
+        return;
+    qWarning() << QStringLiteral("ProcessWarning");
+    machine->stop();
+    QTimer::singleShot(returnHomeDelayMsecs, this, SLOT(onClickReturnOrigin()));
+    closeProgressWindow();
+    showSafetyWarningDialog();
+}
+
+void MainDialog::closeProgressWindow()
+{
+    if (!progressDialog->isModal())
+        return;
+    progressDialog->hide();
+    progressDialog->setModal(false);
+}
+
+void MainDialog::showSafetyWarningDialog()
+{
+    QMessageBox::warning(this, tr("Safety Warning"), tr("Please check the status bar"), QMessageBox::Ok);
+}
+
+void MainDialog::onClickReturnOrigin()
+{
+    // Also reached by the timer of a reset that the close has overtaken.
+    if (!isAlive())
+        return;
+    maintenanceView->movelaser(-maintenanceView->laserPos());
+    machine->setParameter(createParameterGCode());
+    machine->goToOrigin();
+}
+
+void MainDialog::onClickCheckProcessRange()
+{
+    if (!isAlive())
+        return;
+    if (scene->hasGroup())
+        commandManager->ungroupCommand();
+    if (checkProcessAreaOfImages() != 0)
+        return;
+    const QRectF range = dataManager->processRange();
+    const QList<QPointF> corners {range.topLeft(), range.topRight(), range.bottomRight(), range.bottomLeft(),
+                                  range.topLeft()};
+    QStringList trace {QStringLiteral("\n~\n")};
+    for (const QPointF &corner : corners)
+        trace << absoluteMove(corner);
+    machine->maintenance(trace);
+}
+
+void MainDialog::onMoveDirectly(QPointF pos)
+{
+    if (!isAlive())
+        return;
+    machine->maintenance(absoluteMove(pos));
+}
+
+void MainDialog::onJogControl(QPointF delta)
+{
+    if (!isAlive())
+        return;
+    machine->maintenance(QStringLiteral("\nG91\nS0\nG0X%1Y%2\nS0\nG90\n")
+                             .arg(coordinateText(delta.x()), coordinateText(delta.y())));
+}
+
+void MainDialog::onMoveUp()
+{
+    jogBy(QPointF(0, -jogStep));
+}
+
+void MainDialog::onMoveDown()
+{
+    jogBy(QPointF(0, jogStep));
+}
+
+void MainDialog::onMoveRight()
+{
+    jogBy(QPointF(jogStep, 0));
+}
+
+void MainDialog::onMoveLeft()
+{
+    jogBy(QPointF(-jogStep, 0));
+}
+
+// The marker keeps inside the work area, yet the machine is sent the whole
+// step; nothing is sent while the marker is hidden.
+void MainDialog::jogBy(QPointF delta)
+{
+    if (!isAlive())
+        return;
+    if (maintenanceView->movelaser(delta))
+        onJogControl(delta);
+}

@@ -1,0 +1,400 @@
+#include "common/dataManager.h"
+#include "common/sysParam.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/itemInfo.h"
+#include "ui/dialogs/progressDialog.h"
+#include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
+#include "ui/graphicArea/maintenanceView.h"
+#include "ui/mainDialog.h"
+
+#include "support/firmwareSimulator.h"
+#include "support/messageRecorder.h"
+#include "support/modalDriver.h"
+#include "support/simulatedPortList.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const int linkWait = 30000;
+
+// The text the firmware receives for a list of pieces: joined, runs of line
+// feeds collapsed, trimmed, ended by one line feed.
+QByteArray wireText(const QStringList &pieces)
+{
+    QString text = pieces.join(QLatin1Char('\n'));
+    text.replace(QRegularExpression(QStringLiteral("\n+")), QStringLiteral("\n"));
+    return text.trimmed().toLatin1() + '\n';
+}
+
+// A drawing of one closed outline, width x height millimetres.
+QString writeDrawing(const QTemporaryDir &dir, const QString &name, int width, int height)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1mm\" height=\"%2mm\" "
+                              "viewBox=\"0 0 %1 %2\"><rect x=\"1\" y=\"1\" width=\"%3\" height=\"%4\" "
+                              "fill=\"none\" stroke=\"#000000\"/></svg>")
+                   .arg(width)
+                   .arg(height)
+                   .arg(width - 2)
+                   .arg(height - 2)
+                   .toLatin1());
+    return path;
+}
+
+// Answers the next modal message box with the given button and keeps its
+// title and text.
+struct AnsweredBox
+{
+    QString title;
+    QString text;
+    int count = 0;
+};
+
+void answerBox(AnsweredBox *seen, QMessageBox::StandardButton button)
+{
+    whenModalShown([seen, button](QWidget *widget) {
+        QMessageBox *box = qobject_cast<QMessageBox *>(widget);
+        if (!box || !box->button(button))
+            return false;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        ++seen->count;
+        box->button(button)->click();
+        return true;
+    });
+}
+
+} // namespace
+
+// The main window driving a simulated firmware on a pseudo-terminal: jobs,
+// their safety checks and stops, and the manual moves.
+class TstMainDialogJob : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    SysParam *param = nullptr;
+    std::unique_ptr<FirmwareSimulator> firmware;
+    std::unique_ptr<SimulatedPortList> ports;
+    std::unique_ptr<MainDialog> window;
+    QList<int> progress;
+
+    MainScene *scene() const
+    {
+        return qobject_cast<MainScene *>(window->findChild<MainView *>()->scene());
+    }
+    ProgressDialog *progressDialog() const { return window->findChild<ProgressDialog *>(); }
+    QPushButton *button(const char *name) const
+    {
+        return window->findChild<QPushButton *>(QLatin1String(name));
+    }
+    QString connectionText() const
+    {
+        return qobject_cast<QLabel *>(window->statusBar()->findChild<QStackedWidget *>()->currentWidget())->text();
+    }
+
+    // Two drawings placed on the canvas as the import command places them.
+    QList<ItemInfo *> importTwoDrawings()
+    {
+        QMap<QString, EN_LOAD_STATE> states;
+        const QStringList paths {writeDrawing(dir, QStringLiteral("square.svg"), 40, 40),
+                                 writeDrawing(dir, QStringLiteral("bar.svg"), 60, 20)};
+        DataManager *data = DataManager::getInstance();
+        const QList<ItemInfo *> items = data->loadImage(paths, &states);
+        data->appendItems(items);
+        for (ItemInfo *item : items)
+            item->setItemToScene(scene());
+        return items;
+    }
+
+    QStringList expectedJob() const
+    {
+        DataManager *data = DataManager::getInstance();
+        data->createGcode();
+        return QStringList {QStringLiteral("\nM96X400Y%1\n").arg(param->getDriverPower()),
+                            QStringLiteral("\nG0F%1\n").arg(param->getOffMachiningSpeed())}
+            + data->getGcode();
+    }
+
+    // Presses Start and confirms the question; returns what the question said.
+    AnsweredBox startJob()
+    {
+        AnsweredBox question;
+        answerBox(&question, QMessageBox::Yes);
+        QTest::mouseClick(button("StartProcessing"), Qt::LeftButton);
+        return question;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        param = SysParam::getInstance();
+        param->setExecutableFolder(dir.path());
+        param->setNotifyUpgrade(false);
+        param->setCurrentProject(QString());
+        param->setLaserType(1);
+    }
+
+    void init()
+    {
+        firmware = std::make_unique<FirmwareSimulator>(FirmwareSimulator::GrantMode::Unasked);
+        QVERIFY(firmware->isValid());
+        ports = std::make_unique<SimulatedPortList>();
+        ports->set({firmware->portEntry()});
+        MainDialog::setMachineLinkOptions(ports->options());
+        MainDialog::resetFinalized();
+        window = std::make_unique<MainDialog>(nullptr);
+        window->show();
+        QTRY_COMPARE_WITH_TIMEOUT(connectionText(), QStringLiteral("Connected."), linkWait);
+        progress.clear();
+        connect(progressDialog()->findChild<QProgressBar *>(), &QProgressBar::valueChanged, this,
+                [this](int value) { progress.append(value); });
+        firmware->clearReceived();
+    }
+
+    void cleanup()
+    {
+        DataManager::getInstance()->isSaved = true;
+        window->close();
+        window.reset();
+        DataManager::getInstance()->dataClear();
+        firmware.reset();
+        ports.reset();
+    }
+
+    void jobIsSentToTheEnd()
+    {
+        importTwoDrawings();
+        const QStringList job = expectedJob();
+        const AnsweredBox question = startJob();
+        QCOMPARE(question.title, QStringLiteral("Warning"));
+        QCOMPARE(question.text,
+                 QStringLiteral("Please don't be leave from machine during processing.\nWould you start processing?"));
+        QVERIFY(progressDialog()->isVisible());
+        QVERIFY(progressDialog()->isModal());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!progressDialog()->isVisible(), linkWait);
+        QVERIFY(!progressDialog()->isModal());
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), wireText(job), linkWait);
+        const QByteArray received = firmware->received();
+        QVERIFY(received.startsWith("M96X400Y" + QByteArray::number(param->getDriverPower()) + "\nG0F"));
+        QVERIFY(received.contains("~\nG30\nG90\nM80\n"));
+        QVERIFY(received.endsWith("M81\nS0\nG0X0Y0\n"));
+        QCOMPARE(progress.last(), 100);
+        QCOMPARE(firmware->violationCount(), 0);
+    }
+
+    // 5 mm of slack beyond the left and top edges, none beyond the others.
+    void workAreaCheckBeforeTheStart_data()
+    {
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<double>("beyond");
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("4 mm past the left edge") << "left" << 4.0 << false;
+        QTest::newRow("6 mm past the top edge") << "top" << 6.0 << true;
+        QTest::newRow("0.5 mm past the right edge") << "right" << 0.5 << true;
+        QTest::newRow("0.5 mm past the bottom edge") << "bottom" << 0.5 << true;
+    }
+
+    void workAreaCheckBeforeTheStart()
+    {
+        QFETCH(QString, edge);
+        QFETCH(double, beyond);
+        QFETCH(bool, blocked);
+        const QList<ItemInfo *> items = importTwoDrawings();
+        ItemInfo *item = items.last();
+        GraphicsFlexibleFrame *frame = item->frame;
+        const QRectF area = scene()->sceneRect();
+        if (edge == QLatin1String("left"))
+            item->setPosX(-beyond);
+        else if (edge == QLatin1String("top"))
+            item->setPosY(-beyond);
+        else if (edge == QLatin1String("right"))
+            item->setPosX(area.width() - frame->curRect.width() + beyond);
+        else
+            item->setPosY(area.height() - frame->curRect.height() + beyond);
+        frame->updateScale();
+        frame->setAnchorCenter();
+        frame->updateMatrix();
+
+        QStringList listed;
+        AnsweredBox question;
+        whenModalShown([&listed, &question](QWidget *widget) {
+            if (QMessageBox *box = qobject_cast<QMessageBox *>(widget)) {
+                question.title = box->windowTitle();
+                box->button(QMessageBox::Cancel)->click();
+                return true;
+            }
+            QTableWidget *table = widget->findChild<QTableWidget *>();
+            if (!table)
+                return false;
+            for (int row = 0; row < table->rowCount(); ++row)
+                listed << table->item(row, 0)->text();
+            QMetaObject::invokeMethod(widget, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        QTest::mouseClick(button("StartProcessing"), Qt::LeftButton);
+        QCOMPARE(listed, blocked ? QStringList {QStringLiteral("bar.svg")} : QStringList());
+        QCOMPARE(question.title, blocked ? QString() : QStringLiteral("Warning"));
+        QTest::qWait(200);
+        QVERIFY(!progressDialog()->isVisible());
+        QCOMPARE(firmware->received(), QByteArray());
+    }
+
+    void chillerOffRefusesTheStart()
+    {
+        importTwoDrawings();
+        firmware->setChillerOff(true);
+        firmware->sendStatusLine();
+        QLabel *chillerOff = nullptr;
+        for (QLabel *label : window->statusBar()->findChildren<QLabel *>()) {
+            if (label->text() == QLatin1String("Chiller is off."))
+                chillerOff = label;
+        }
+        QVERIFY(chillerOff);
+        QTRY_VERIFY_WITH_TIMEOUT(chillerOff->isVisible(), linkWait);
+
+        AnsweredBox warning;
+        answerBox(&warning, QMessageBox::Ok);
+        QTest::mouseClick(button("StartProcessing"), Qt::LeftButton);
+        QCOMPARE(warning.title, QStringLiteral("Safety Warning"));
+        QCOMPARE(warning.text, QStringLiteral("Please check the status bar"));
+        QTest::qWait(200);
+        QVERIFY(!progressDialog()->isVisible());
+        QCOMPARE(firmware->received(), QByteArray());
+    }
+
+    void chillerOffDuringTheJobStopsItOnce()
+    {
+        importTwoDrawings();
+        firmware->setByteTimeMicroseconds(2000);
+        startJob();
+        QTRY_VERIFY_WITH_TIMEOUT(!firmware->received().isEmpty(), linkWait);
+
+        AnsweredBox warning;
+        answerBox(&warning, QMessageBox::Ok);
+        firmware->setChillerOff(true);
+        firmware->sendStatusLine();
+        QTRY_COMPARE_WITH_TIMEOUT(warning.count, 1, linkWait);
+        QCOMPARE(warning.title, QStringLiteral("Safety Warning"));
+        QVERIFY(!progressDialog()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->stopCount(), 1, linkWait);
+
+        // A second off report in the same job raises nothing more; the head
+        // goes home a second after the stop.
+        firmware->setChillerOff(false);
+        firmware->sendStatusLine();
+        firmware->setChillerOff(true);
+        firmware->sendStatusLine();
+        firmware->setByteTimeMicroseconds(0);
+        QTRY_VERIFY_WITH_TIMEOUT(firmware->received().endsWith("S0\n~\nG30\n"), linkWait);
+        QCOMPARE(firmware->stopCount(), 1);
+        QCOMPARE(warning.count, 1);
+    }
+
+    // A port lost mid-job is a lost connection, never a finished job.
+    void hangUpDuringTheJobIsReportedAsLost()
+    {
+        importTwoDrawings();
+        firmware->setByteTimeMicroseconds(2000);
+        startJob();
+        QTRY_VERIFY_WITH_TIMEOUT(progress.last() > 0, linkWait);
+
+        AnsweredBox warning;
+        answerBox(&warning, QMessageBox::Ok);
+        MessageRecorder recorder;
+        firmware->hangUp();
+        QTRY_COMPARE_WITH_TIMEOUT(warning.count, 1, linkWait);
+        QCOMPARE(warning.title, QStringLiteral("Warning"));
+        QVERIFY2(warning.text.startsWith(QStringLiteral("The connection to the machine was lost.\n")),
+                 qPrintable(warning.text));
+        QVERIFY(!progressDialog()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(connectionText(), QStringLiteral("Disconnected."), linkWait);
+        QVERIFY(!progress.contains(100));
+        QCOMPARE(recorder.count(QStringLiteral("Finish Sending Gcode.")), 0);
+    }
+
+    void pauseHoldsTheStreamAndResetStops()
+    {
+        importTwoDrawings();
+        firmware->setByteTimeMicroseconds(2000);
+        startJob();
+        QTRY_VERIFY_WITH_TIMEOUT(progress.last() > 0, linkWait);
+
+        QPushButton *pause = progressDialog()->findChild<QPushButton *>(QStringLiteral("ProcessButton"));
+        QTest::mouseClick(pause, Qt::LeftButton);
+        QTest::qWait(300);
+        const int heldAt = firmware->received().size();
+        QTest::qWait(300);
+        QCOMPARE(firmware->received().size(), heldAt);
+        QVERIFY(progressDialog()->isVisible());
+
+        QTest::mouseClick(progressDialog()->findChild<QPushButton *>(QStringLiteral("ResetButton")), Qt::LeftButton);
+        QVERIFY(!progressDialog()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->stopCount(), 1, linkWait);
+        firmware->setByteTimeMicroseconds(0);
+        QTRY_VERIFY_WITH_TIMEOUT(firmware->received().endsWith("S0\n~\nG30\n"), linkWait);
+    }
+
+    void manualMovesGoWithTheLaserOff()
+    {
+        QTest::mouseClick(button("ConfirmPosition"), Qt::LeftButton);
+        MaintenanceView *view = window->findChild<MaintenanceView *>();
+        QVERIFY(view->isVisible());
+        QVERIFY(!button("StartProcessing")->isEnabled());
+
+        // Jogging does nothing until a point was clicked.
+        QPushButton *right = window->findChild<QPushButton *>(QStringLiteral("MoveRightButton"));
+        QTest::mouseClick(right, Qt::LeftButton);
+        QTest::qWait(200);
+        QCOMPARE(firmware->received(), QByteArray());
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(QPointF(100, 50)));
+        QTRY_VERIFY_WITH_TIMEOUT(firmware->received().startsWith("S0\nG90\nS0\nG0X"), linkWait);
+        firmware->clearReceived();
+        QTest::mouseClick(right, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), QByteArray("S0\nG91\nS0\nG0X3Y0\nS0\nG90\n"), linkWait);
+
+        // A coordinate too small for six significant digits without an
+        // exponent still goes out in a form the firmware reads.
+        firmware->clearReceived();
+        QMetaObject::invokeMethod(view, "sendPos", Q_ARG(QPointF, QPointF(0.00001, 2.5)));
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), QByteArray("S0\nG90\nS0\nG0X0.00001Y2.5\nS0\n"), linkWait);
+
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
+        QVERIFY(!view->isVisible());
+        QVERIFY(button("StartProcessing")->isEnabled());
+    }
+
+    void rangeTraceOutlinesTheProcessingRange()
+    {
+        importTwoDrawings();
+        const QRectF range = DataManager::getInstance()->processRange();
+        QVERIFY(!range.isNull());
+        QTest::mouseClick(button("CheckProcessRange"), Qt::LeftButton);
+        QStringList pieces {QStringLiteral("S0\n\n~\n")};
+        for (const QPointF &corner : {range.topLeft(), range.topRight(), range.bottomRight(), range.bottomLeft(),
+                                      range.topLeft()})
+            pieces << QStringLiteral("\nG90\nS0\nG0X%1Y%2\nS0\n").arg(corner.x()).arg(corner.y());
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), wireText(pieces), linkWait);
+    }
+};
+
+QTEST_MAIN(TstMainDialogJob)
+#include "tst_mainDialogJob.moc"
