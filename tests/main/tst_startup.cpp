@@ -207,10 +207,16 @@ private slots:
         QStringList messages;
         for (const QString &line : logLines())
             messages << line.section(QStringLiteral("  "), 1);
-        QCOMPARE(messages, QStringList({"\"System setting load done.\"", "\"Setting initialize done.\"",
-                                        "\"MainUI Initialized.\"", "\"Application in.\"",
-                                        "\"MainDialog Finalize.\"", "\"Finalized.\"", "\"Application exit.\"",
-                                        "\"System setting save.\"", "\"System setting save done.\""}));
+        QCOMPARE(messages,
+                 QStringList({"\"System setting load done.\"", "\"Setting initialize done.\"",
+                              "\"MainUI Initialized.\"", "\"Scene Init Done.\"", "\"Set Scene Rect (W:300 H:230).\"",
+                              "\"GraphicsArea Initialized.\"", "\"MaintenanceArea Initialized.\"",
+                              "\"CommandManager Initialized.\"", "\"ProjectMenu Initialized.\"",
+                              "\"SerialPort Initialized.\"", "\"ProgressDialog Initialized.\"", "\"Connection done.\"",
+                              "\"Application in.\"", "\"MainDialog Finalize.\"", "\"SerialPort Finalized.\"",
+                              "\"CommandManager Finalized.\"", "\"Scene Destruct Done.\"",
+                              "\"GraphicsArea Finalized.\"", "\"Finalized.\"", "\"Application exit.\"",
+                              "\"System setting save.\"", "\"System setting save done.\""}));
         QVERIFY(logLines().first().contains(QStringLiteral(" [DEBUG] quint16 SysParam::load() Line:")));
     }
 

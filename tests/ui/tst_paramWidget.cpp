@@ -413,9 +413,16 @@ private slots:
         QCOMPARE(before[0]->laserPower, short(100));
     }
 
-    // The picture kept under docs/: a drawing's panel in its column.
+    // The picture kept under docs/: a drawing's panel in its column, in a
+    // desktop's usual 13-pixel interface font rather than the headless
+    // platform's larger default.
     void screenshot()
     {
+        const QFont appFont = QApplication::font();
+        QFont desktopFont = appFont;
+        desktopFont.setPixelSize(13);
+        QApplication::setFont(desktopFont);
+        const std::shared_ptr<void> restoreFont(nullptr, [&](void *) { QApplication::setFont(appFont); });
         auto item = drawing();
         item->name = QStringLiteral("workshop_sign");
         item->params[1]->useType = PARAM_USE_CUT;
