@@ -290,6 +290,8 @@ private slots:
         param->setNotifyUpgrade(false);
         param->setCurrentProject(QStringLiteral("/projects/a.vnp"));
         DataManager::getInstance()->projPath = QStringLiteral("/projects/b.vnp");
+        // The missing project to reopen is reported once at start-up.
+        answerNextMessageBox(QMessageBox::Ok);
         MainDialog window(nullptr);
         window.show();
         MessageRecorder recorder;

@@ -2,6 +2,7 @@
 #include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
+#include "presets/materialListedData.h"
 #include "ui/dialogs/selectListDialog.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
@@ -110,6 +111,25 @@ private:
         return found;
     }
 
+    SelectListDialog *picker(const QString &title) const
+    {
+        for (SelectListDialog *dialog : window->findChildren<SelectListDialog *>()) {
+            if (dialog->windowTitle() == title)
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    // Chooses the picker's first entry and returns what the model holds for it.
+    ListedDataCore *pickFirst(SelectListDialog *dialog)
+    {
+        QListView *list = dialog->findChild<QListView *>();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        ListedDataCore *entry = list->model()->data(list->currentIndex(), 256).value<ListedDataCore *>();
+        QMetaObject::invokeMethod(dialog, "select");
+        return entry;
+    }
+
     // Imports files through the canvas's drop signal, as a drop does.
     void drop(const QStringList &paths) { emit scene()->dropFiles(paths); }
 
@@ -135,6 +155,11 @@ private slots:
     {
         param = SysParam::getInstance();
         param->setExecutableFolder(exeDir.path());
+        // The preset libraries the program ships, beside a stand-in executable.
+        const QString shipped = QFileInfo(VANDRO_APP_PATH).absolutePath() + "/data/";
+        QVERIFY(QDir(exeDir.path()).mkpath("data"));
+        for (const QString name : {"ImgPreset.vnpi", "PrmPreset.vnpp"})
+            QVERIFY(QFile::copy(shipped + name, exeDir.filePath("data/" + name)));
         param->setLaserType(1);
         param->setNotifyUpgrade(false);
         MainDialog::setMachineLinkOptions(ports.options());
@@ -374,6 +399,70 @@ private slots:
         const QList<ParamWidget *> before = panels();
         window->onUpdateParam();
         QCOMPARE(panels(), before);
+    }
+
+    void libraryDrawingAdded()
+    {
+        window->show();
+        SelectListDialog *library = picker("Image Library");
+        QVERIFY(library);
+        QTest::mouseClick(window->findChild<QAbstractButton *>("LibraryButton"), Qt::LeftButton);
+        QVERIFY(library->isVisible());
+        QVERIFY(pickFirst(library));
+        QVERIFY(!library->isVisible());
+        QCOMPARE(data->ImageItem().size(), 1);
+        QCOMPARE(data->ImageItem().first()->frame->scene(), scene());
+        QCOMPARE(panels().size(), 1);
+        // No undo record, but the close question protects it.
+        QVERIFY(!data->isSaved);
+    }
+
+    void materialAppliedToEveryRow_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes applies") << int(QMessageBox::Yes);
+        QTest::newRow("no keeps") << int(QMessageBox::No);
+    }
+
+    void materialAppliedToEveryRow()
+    {
+        QFETCH(int, answer);
+        drop({writeDrawing(*dir, "star.svg"), writeDrawing(*dir, "moon.svg")});
+        const QList<ParamWidget *> before = panels();
+        const short oldSpeed = data->ImageItem().first()->params.first()->speed;
+        SelectListDialog *materials = picker("Parameter Library");
+        QVERIFY(materials);
+        QString title;
+        answerNextBox(answer, &title);
+        auto *material = dynamic_cast<MaterialListedData *>(pickFirst(materials));
+        QVERIFY(material);
+        QCOMPARE(title, QStringLiteral("Confirmation"));
+        const short speed = answer == QMessageBox::Yes ? material->engraveParam.speed : oldSpeed;
+        for (ItemInfo *item : data->ImageItem()) {
+            for (ParamData *row : item->params)
+                QCOMPARE(row->speed, speed);
+        }
+        // Refreshed in place, showing the new values.
+        QCOMPARE(panels(), before);
+        for (ParamWidget *panel : panels()) {
+            QList<int> shown;
+            for (QSpinBox *box : panel->findChildren<QSpinBox *>())
+                shown << box->value();
+            QVERIFY2(shown.contains(speed), qPrintable(QString::number(speed)));
+        }
+        QCOMPARE(data->engraveParam.speed, speed);
+    }
+
+    void panelsFollowUndo()
+    {
+        window->show();
+        drop({writeDrawing(*dir, "star.svg")});
+        drop({writeDrawing(*dir, "moon.svg")});
+        QCOMPARE(panels().size(), 2);
+        QTest::mouseClick(window->findChild<QAbstractButton *>("UndoButton"), Qt::LeftButton);
+        QCOMPARE(panels().size(), 1);
+        QTest::mouseClick(window->findChild<QAbstractButton *>("RedoButton"), Qt::LeftButton);
+        QCOMPARE(panels().size(), 2);
     }
 
     void unrecordedEditsAskOnClose_data()
