@@ -125,6 +125,8 @@ private slots:
     void referencesToNothingTerminate();
     void truncatedFiles();
     void hugeValues();
+    void hugeAnglesStayBounded_data();
+    void hugeAnglesStayBounded();
 
 private:
     QByteArray convert(const DxfBuilder &dxf, bool *ok = nullptr);
@@ -930,6 +932,46 @@ void TstDxfToSvg::hugeValues()
     QCOMPARE(info.paths.at(9).points.first().x(), 1.0);
     QVERIFY(info.paths.at(11).points.isEmpty());
     QVERIFY(info.paths.at(12).points.isEmpty());
+}
+
+void TstDxfToSvg::hugeAnglesStayBounded_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("startCode");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::newRow("arc") << "ARC" << 50 << 1e308 << -1e308;
+    QTest::newRow("arc, end only") << "ARC" << 50 << 0.0 << -1e308;
+    QTest::newRow("ellipse") << "ELLIPSE" << 41 << 1e308 << -1e308;
+    QTest::newRow("ellipse, start only") << "ELLIPSE" << 41 << -1e300 << 1.0;
+}
+
+// Angles far beyond double precision of a turn, whose difference may not
+// even be finite: the curve is sampled within one turn, never counted from
+// the raw difference.
+void TstDxfToSvg::hugeAnglesStayBounded()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, startCode);
+    QFETCH(double, start);
+    QFETCH(double, end);
+    DxfBuilder dxf;
+    dxf.beginSection("ENTITIES");
+    if (kind == QLatin1String("ARC"))
+        dxf.entity("ARC").add(10, 0.0).add(20, 0.0).add(40, 1.0).add(startCode, start).add(startCode + 1, end);
+    else
+        dxf.entity("ELLIPSE").add(10, 0.0).add(20, 0.0).add(11, 2.0).add(21, 0.0).add(40, 0.5)
+            .add(startCode, start).add(startCode + 1, end);
+    dxf.endSection();
+    bool ok = false;
+    const SvgInfo info = parseSvg(convert(dxf, &ok));
+    QVERIFY(ok);
+    QCOMPARE(info.paths.size(), 1);
+    const QList<QPointF> &points = info.paths.first().points;
+    QVERIFY(!points.isEmpty());
+    QVERIFY(points.size() <= 74);
+    for (const QPointF &p : points)
+        QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()) && std::fabs(p.x()) <= 2.0 + 1e-9);
 }
 
 QTEST_GUILESS_MAIN(TstDxfToSvg)

@@ -147,6 +147,9 @@ private slots:
     void refusesFilesItCannotRead();
     void scalesWidePictures_data();
     void scalesWidePictures();
+    void boundsTallPictures_data();
+    void boundsTallPictures();
+    void refusesPicturesBeyondTheDecodeBudget();
     void greyLevelsAndAlpha_data();
     void greyLevelsAndAlpha();
     void storedGreyLevels();
@@ -265,6 +268,71 @@ void TstImgParser::scalesWidePictures()
     ImgParser parser(1);
     QVERIFY(parser.loadFile(write(flatGrey(picture.width(), picture.height(), 255), "wide.png")));
     QCOMPARE(parser.outerSize(), QSizeF(loaded));
+}
+
+void TstImgParser::boundsTallPictures_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("loaded");
+    QTest::newRow("16383 tall keeps its size") << QSize(3, 16383) << QSize(3, 16383);
+    // Scaled as wide pictures are: k = 16383 / h, aspect ratio kept.
+    QTest::newRow("20000 tall") << QSize(10, 20000) << QSize(8, 16383);
+}
+
+void TstImgParser::boundsTallPictures()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, loaded);
+    QImage image(picture, QImage::Format_Mono);
+    image.fill(1);
+    const QString path = write(image, "tall.png");
+    image = QImage();
+    ImgParser parser(0);
+    QVERIFY(parser.loadFile(path));
+    QCOMPARE(parser.outerSize(), QSizeF(loaded));
+}
+
+void TstImgParser::refusesPicturesBeyondTheDecodeBudget()
+{
+    // A one-bit PNG of 1000 x 70000 pixels, a few kilobytes: 70 million
+    // pixels are not decoded.
+    QImage tall(1000, 70000, QImage::Format_Mono);
+    tall.fill(1);
+    const QString png = write(tall, "tall.png");
+    tall = QImage();
+    ImgParser tallParser(0);
+    QTest::ignoreMessage(QtWarningMsg, "Picture of 1000 x 70000 pixels is too large to load.");
+    QVERIFY(!tallParser.loadFile(png));
+
+    // The header of a one-bit BMP of 9000 x 9000 pixels: its reader cannot
+    // decode it scaled, and 81 million pixels are not decoded whole.
+    QByteArray bmp("BM");
+    const auto put = [&bmp](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp.append(char((value >> (8 * i)) & 0xff));
+    };
+    put(62 + 1125 * 9000, 4);
+    put(0, 4);
+    put(62, 4);
+    put(40, 4);
+    put(9000, 4);
+    put(9000, 4);
+    put(1, 2);
+    put(1, 2);
+    for (int i = 0; i < 6; ++i)
+        put(0, 4);
+    put(0x000000, 4);
+    put(0xffffff, 4);
+    QFile file(dir.filePath("huge.bmp"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bmp);
+    file.close();
+    QCOMPARE(QImageReader(file.fileName()).size(), QSize(9000, 9000));
+
+    ImgParser parser(0);
+    QTest::ignoreMessage(QtWarningMsg, "Picture of 9000 x 9000 pixels is too large to load.");
+    QVERIFY(!parser.loadFile(file.fileName()));
+    QCOMPARE(parser.outerSize(), QSizeF(0, 0));
 }
 
 void TstImgParser::greyLevelsAndAlpha_data()

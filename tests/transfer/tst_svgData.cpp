@@ -1,6 +1,7 @@
 #include "support/svgFixture.h"
 
 #include "common/sysParam.h"
+#include "transfer/paramData.h"
 #include "transfer/svgParser.h"
 
 #include <QJsonArray>
@@ -259,6 +260,59 @@ private slots:
         QJsonObject unknownWritten;
         unknown.writeDown(unknownWritten);
         QCOMPARE(unknownWritten, (QJsonObject{{"PathElement_Type", 42}}));
+    }
+
+    // How the loader stored a 50 mm rectangle drawn in a file whose width is
+    // in mm without a view box, when such files still read user units as mm.
+    // The item keeps its stored size and geometry.
+    void itemSavedWithMillimetreUserUnitsReadsBack()
+    {
+        const double side = 50 * 90 / 25.4;
+        const QJsonObject black{{"Color", "#000000"}};
+        const QJsonObject identity{{"Transform_0", 1}, {"Transform_1", 0}, {"Transform_2", 0},
+                                   {"Transform_3", 1}, {"Transform_4", 0}, {"Transform_5", 0}};
+        const QJsonObject common{{"Common_Fill", QJsonObject{{"Color", "none"}}},
+                                 {"Common_Stroke", black},
+                                 {"Common_StrokeWidth", 1},
+                                 {"Common_StrokeDash", ""},
+                                 {"Common_Transform", identity},
+                                 {"Common_Display", true}};
+        const QJsonArray rect{pointElement(1, 0, 0), pointElement(2, side, 0),
+                              pointElement(2, side, side), pointElement(2, 0, side),
+                              pointElement(10, 0, 0)};
+        QJsonArray tags;
+        for (const char *tag : {"g", "path", "circle", "ellipse", "rect", "line", "polyline",
+                                "polygon", "defs", "use", "symbol"})
+            tags.append(tag);
+        const QJsonObject stored{
+            {"EffectiveAttribute", tags},
+            {"PathList", QJsonArray{pathObject(rect, common)}},
+            {"ColorMap", QJsonArray{black}},
+            {"MadeBy", 0},
+            {"Dpi", 90},
+            {"Width", 2 * side},
+            {"Height", 2 * side},
+            {"Unit", int(SVG_UNIT_MM)},
+            {"KeepAspectRatio", true},
+            {"Common", QJsonObject{{"Common_Fill", QJsonObject{{"Color", "none"}}},
+                                   {"Common_Stroke", QJsonObject{{"Color", "none"}}},
+                                   {"Common_StrokeWidth", 0.5},
+                                   {"Common_Transform", identity},
+                                   {"Common_Display", true}}},
+            {"ViewBox", QJsonObject{{"ViewBox_X", 0}, {"ViewBox_Y", 0}, {"ViewBox_W", 0}, {"ViewBox_H", 0}}}};
+
+        SvgParser parser;
+        QCOMPARE(parser.readData(stored), 0);
+        QJsonObject written;
+        parser.writeDown(written);
+        QCOMPARE(written, stored);
+        QCOMPARE(parser.getUnit(), SVG_UNIT_MM);
+        QVERIFY(qAbs(UnitTransfer::SvgPixelto(parser.outerSize().width(), SVG_UNIT_MM, parser.dpi()) - 50)
+                < 1e-9);
+
+        ParamData row(Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1);
+        const QStringList gcode = parser.toGcode(1, 0, 0, 1, 0, 0, {&row});
+        QVERIFY2(gcode.contains(QStringLiteral("G1X50.00Y50.00\n")), qPrintable(gcode.join(QString())));
     }
 
     void browserPath()

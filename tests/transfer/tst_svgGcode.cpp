@@ -86,6 +86,9 @@ private slots:
     void simplify_data();
     void simplify();
     void colourKeysAreOrderedApart();
+    void drawingWideCaps_data();
+    void drawingWideCaps();
+    void fullWorkAreaHatches();
 };
 
 void TestSvgGcode::workedExample()
@@ -320,6 +323,109 @@ void TestSvgGcode::colourKeysAreOrderedApart()
     QCOMPARE(map.value("#000000"),
              (Lines{{QPointF(1, 1), QPointF(2, 2)}, {QPointF(10, 10), QPointF(20, 20)}}));
     QCOMPARE(map.value("#ff0000"), (Lines{{QPointF(3, 3), QPointF(30, 30)}}));
+}
+
+namespace {
+
+QStringList criticalMessages;
+
+void keepCritical(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg)
+        criticalMessages << message;
+}
+
+// A use element for each offset, all referencing the definition with id "d".
+QString copies(const QString &definition, const QString &axis, int count)
+{
+    QString body = "<defs>" + definition + "</defs>";
+    for (int i = 0; i < count; ++i)
+        body += QStringLiteral("<use href=\"#d\" %1=\"%2\"/>").arg(axis).arg(10 * i);
+    return body;
+}
+
+} // namespace
+
+void TestSvgGcode::drawingWideCaps_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<double>("maxRows");
+    QTest::addColumn<double>("maxPieces");
+    QTest::addColumn<qint64>("maxPoints");
+    QTest::addColumn<int>("polylines");
+    QTest::addColumn<QString>("message");
+
+    // Each copy of the 10 mm rectangle is 10 rows at a 1 mm pitch (9 of them
+    // inside it); each copy of the 10 mm line is 10 dash pieces (5 dashes).
+    const QString rect = copies("<rect id=\"d\" width=\"5\" height=\"10\" fill=\"#ff0000\"/>", "x", 10);
+    const QString line = copies(
+        "<path id=\"d\" d=\"M0,0 L10,0\" stroke=\"black\" fill=\"none\" stroke-dasharray=\"1,1\"/>", "y", 10);
+    QTest::newRow("hatch of use copies") << rect << 35.0 << 1e9 << qint64(1e9) << 3 * 9
+                                         << "Fill skipped: the drawing has more than 35 hatch rows.";
+    QTest::newRow("hatch within the bound") << rect << 100.0 << 1e9 << qint64(1e9) << 10 * 9 << QString();
+    QTest::newRow("dashes of use copies") << line << 1e9 << 35.0 << qint64(1e9) << 3 * 5
+                                          << "Dashed outlines skipped: the drawing has more than 35 dash pieces.";
+    QTest::newRow("dashes within the bound") << line << 1e9 << 100.0 << qint64(1e9) << 10 * 5 << QString();
+    // A curve a hundred metres long flattens into hundreds of points; the
+    // outlines after it are left out once the drawing's points are spent.
+    const QString curve = copies(
+        "<path id=\"d\" d=\"M0,0 C0,100000 100000,100000 100000,0\" stroke=\"black\" fill=\"none\"/>", "y", 3);
+    QTest::newRow("flattening of use copies") << curve << 1e9 << 1e9 << qint64(100) << 1
+                                              << "Outlines cut short: the drawing has more than 100 points.";
+}
+
+// Use copies repeat an outline's hatch and dashes: the bound holds for the
+// whole drawing, not for one outline.
+void TestSvgGcode::drawingWideCaps()
+{
+    QFETCH(QString, body);
+    QFETCH(double, maxRows);
+    QFETCH(double, maxPieces);
+    QFETCH(qint64, maxPoints);
+    QFETCH(int, polylines);
+    QFETCH(QString, message);
+
+    SysParam *settings = SysParam::getInstance();
+    const double pitch = settings->getFillPitch();
+    const bool fill = settings->getEffectiveFill();
+    settings->setFillPitch(1.0);
+    settings->setEffectiveFill(true);
+    const auto parser = drawing(body, 25.4);
+    QVERIFY(parser);
+    criticalMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepCritical);
+    SvgParser::ColorSubpointMap map;
+    parser->getSubPoints(&map, SvgTransform(), maxRows, maxPieces, maxPoints);
+    qInstallMessageHandler(previous);
+    settings->setFillPitch(pitch);
+    settings->setEffectiveFill(fill);
+
+    // The fill is red, the outlines black: only the capped work is counted.
+    const QString key = body.contains("fill=\"#ff0000\"") ? QStringLiteral("#ff0000") : QStringLiteral("#000000");
+    QCOMPARE(map.value(key).size(), polylines);
+    QCOMPARE(criticalMessages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TestSvgGcode::fullWorkAreaHatches()
+{
+    // The largest work area at the finest pitch the settings offer.
+    SysParam *settings = SysParam::getInstance();
+    const double pitch = settings->getFillPitch();
+    const bool fill = settings->getEffectiveFill();
+    settings->setFillPitch(0.2);
+    settings->setEffectiveFill(true);
+    const auto parser = drawing("<rect width=\"3000\" height=\"3000\" fill=\"black\"/>", 25.4);
+    QVERIFY(parser);
+    criticalMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepCritical);
+    SvgParser::ColorSubpointMap map;
+    parser->getSubPoints(&map, SvgTransform());
+    qInstallMessageHandler(previous);
+    settings->setFillPitch(pitch);
+    settings->setEffectiveFill(fill);
+
+    QVERIFY(criticalMessages.isEmpty());
+    QVERIFY2(map.value("#000000").size() >= 14990, qPrintable(QString::number(map.value("#000000").size())));
 }
 
 QTEST_GUILESS_MAIN(TestSvgGcode)

@@ -135,7 +135,8 @@ private slots:
         QFETCH(double, height);
         QFETCH(int, unit);
 
-        QString attributes;
+        // The document unit only counts where a view box maps user units.
+        QString attributes = QStringLiteral("viewBox=\"0 0 10 10\" ");
         if (!widthText.isNull())
             attributes += QStringLiteral("width=\"%1\" ").arg(widthText);
         if (!heightText.isNull())
@@ -168,13 +169,75 @@ private slots:
         const QString attributes = QStringLiteral(
             "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
             "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\" "
-            "inkscape:version=\"1.0\" width=\"210mm\" height=\"297mm\"");
+            "inkscape:version=\"1.0\" width=\"210mm\" height=\"297mm\" viewBox=\"0 0 210 297\"");
         SvgParser parser;
         QVERIFY(SvgFixture::load(&parser, dir,
                                  SvgFixture::document(namedViews + line, attributes,
                                                       "<!-- Created with Inkscape -->")));
         QCOMPARE(int(parser.getUnit()), unit);
         QVERIFY(qAbs(parser.getWidth() - 793.7007874) < 1e-6);
+    }
+
+    // Without a usable view box one user unit is one pixel, whatever unit the
+    // width carries; the item's size in mm at 90 pixels per inch shows it.
+    void userUnitsWithoutViewBox_data()
+    {
+        QTest::addColumn<QString>("prolog");
+        QTest::addColumn<QString>("rootAttributes");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<QPointF>("startMm");
+
+        const QString rect = QStringLiteral("<rect width=\"50\" height=\"50\" stroke=\"black\"/>");
+        const double pixels50 = 50 * 25.4 / 90;
+        const double points50 = 50 * 25.4 / 72;
+        QTest::newRow("mm width") << QString() << "width=\"100mm\" height=\"100mm\"" << rect
+                                  << pixels50 << QPointF();
+        QTest::newRow("pt width") << QString() << "width=\"100pt\" height=\"100pt\"" << rect
+                                  << pixels50 << QPointF();
+        QTest::newRow("mm width, view box") << QString()
+                                            << "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\""
+                                            << rect << 50.0 << QPointF();
+        QTest::newRow("pt width, view box") << QString()
+                                            << "width=\"100pt\" height=\"100pt\" viewBox=\"0 0 100 100\""
+                                            << rect << points50 << QPointF();
+        QTest::newRow("unitless width") << QString() << "width=\"100\" height=\"100\"" << rect
+                                        << pixels50 << QPointF();
+        QTest::newRow("px width") << QString() << "width=\"100px\" height=\"100px\"" << rect
+                                  << pixels50 << QPointF();
+        QTest::newRow("unusable view box") << QString()
+                                           << "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 0 0\""
+                                           << rect << pixels50 << QPointF();
+        QTest::newRow("translated group under mm width")
+            << QString() << "width=\"100mm\" height=\"100mm\""
+            << "<g transform=\"translate(20,10)\">" + rect + "</g>" << pixels50
+            << QPointF(20 * 25.4 / 90, 10 * 25.4 / 90);
+        QTest::newRow("Inkscape named view in mm")
+            << "<!-- Created with Inkscape -->"
+            << "xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\" "
+               "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+               "width=\"100mm\" height=\"100mm\""
+            << "<sodipodi:namedview inkscape:document-units=\"mm\"/>" + rect << pixels50 << QPointF();
+    }
+
+    void userUnitsWithoutViewBox()
+    {
+        QFETCH(QString, prolog);
+        QFETCH(QString, rootAttributes);
+        QFETCH(QString, body);
+        QFETCH(double, widthMm);
+        QFETCH(QPointF, startMm);
+
+        SvgParser parser;
+        QVERIFY(SvgFixture::load(&parser, dir, SvgFixture::document(body, rootAttributes, prolog)));
+        QCOMPARE(parser.dpi(), 90.0);
+        const double width = UnitTransfer::SvgPixelto(parser.outerSize().width(), SVG_UNIT_MM, parser.dpi());
+        const double height = UnitTransfer::SvgPixelto(parser.outerSize().height(), SVG_UNIT_MM, parser.dpi());
+        QVERIFY2(qAbs(width - widthMm) < 1e-6, qPrintable(QString::number(width)));
+        QVERIFY2(qAbs(height - widthMm) < 1e-6, qPrintable(QString::number(height)));
+        const QPointF start = parser.getStartPoint();
+        QVERIFY2(qAbs(start.x() - startMm.x()) < 1e-6 && qAbs(start.y() - startMm.y()) < 1e-6,
+                 qPrintable(QStringLiteral("(%1, %2)").arg(start.x()).arg(start.y())));
     }
 
     void viewBox_data()

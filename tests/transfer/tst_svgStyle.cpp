@@ -181,12 +181,13 @@ private slots:
 
     void translationInDocumentUnits()
     {
-        // Bare numbers of a transform are read in the document unit.
+        // Bare numbers of a transform are read in the document unit (which a
+        // view box makes the width's unit).
         SvgParser parser;
         QVERIFY(SvgFixture::load(
             &parser, dir,
-            SvgFixture::document("<path transform='translate(1,0)' d='M0 0 L1 1'/>", "width='1in'",
-                                 corel96)));
+            SvgFixture::document("<path transform='translate(1,0)' d='M0 0 L1 1'/>",
+                                 "width='1in' viewBox='0 0 1 1'", corel96)));
         QCOMPARE(parser.getPaths().first().getComm().transform.applyTransform(QPointF(0, 0)),
                  QPointF(96, 0));
     }

@@ -18,11 +18,16 @@ class DxfParser
 public:
     // Below this many nested INSERT levels block references are expanded.
     static constexpr int MaxInsertDepth = 32;
+    // The caps below are set from what loading a drawing costs: every point
+    // becomes a path element of the item (a few hundred bytes, a few
+    // microseconds), every entity a path of its own. Blocks inserted inside
+    // blocks multiply both, so a small file could otherwise take minutes and
+    // gigabytes. A drawing of 200,000 lines and arcs (about 4 million points)
+    // still loads whole.
     // At most this many entities come out of the INSERT expansion.
-    static constexpr int MaxExpandedEntities = 2000000;
-    // At most this many points are drawn: a small file whose blocks hold long
-    // outlines and are inserted millions of times would exhaust the memory.
-    static constexpr qint64 MaxDrawingPoints = 50000000;
+    static constexpr int MaxExpandedEntities = 500000;
+    // At most this many points are drawn.
+    static constexpr qint64 MaxDrawingPoints = 5000000;
     // Splines of a higher degree are not evaluated (de Boor costs degree^2).
     static constexpr int MaxSplineDegree = 64;
     // Bound on the work of evaluating splines (per sample: their control

@@ -274,15 +274,20 @@ QList<QPointF> DxfParser::interpolateElliptic(qreal cx, qreal cy, qreal a, qreal
         return points;
     if (end < start)
         end += TwoPi;
+    // Angles too large for a turn to change them: their difference may be
+    // negative or not even finite, so they are taken modulo a turn.
+    if (!(end - start >= 0.0) || !std::isfinite(end - start)) {
+        start = std::fmod(start, TwoPi);
+        end = std::fmod(end, TwoPi);
+        if (end < start)
+            end += TwoPi;
+    }
     // The sampling must stay bounded: an arc turns at most once, and a huge
     // start angle would stop the parameter from advancing.
-    if (end - start > TwoPi)
-        end = start + TwoPi;
-    if (std::fabs(start) > 1e6) {
-        const double span = end - start;
+    const double span = std::min(end - start, TwoPi);
+    if (std::fabs(start) > 1e6)
         start = std::fmod(start, TwoPi);
-        end = start + span;
-    }
+    end = start + span;
 
     points.reserve(int((end - start) / EllipseStep) + 2);
     for (double t = start; t < end - 1e-6; t += EllipseStep)

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QImageReader>
 #include <QJsonValue>
 #include <QtDebug>
 
@@ -14,6 +15,49 @@ namespace {
 
 constexpr int WidthLimit = 1024;     // pictures this wide or wider are scaled down
 constexpr double ScaledWidth = 1023.0;
+// Pictures this tall or taller (after the width rule) are scaled down too: at
+// 90 pixels per inch 16383 rows are 4.6 m, beyond every work area.
+constexpr int HeightLimit = 16384;
+constexpr double ScaledHeight = 16383.0;
+// A picture of more pixels is not decoded whole: as 32-bit pixels it would
+// take more than 256 MB before the rules above could shrink it. Only the
+// JPEG reader decodes straight to a smaller size (the others decode whole and
+// scale afterwards); a larger picture in another format does not load.
+constexpr qint64 MaxDecodedPixels = qint64(64) * 1024 * 1024;
+
+QSize scaledSize(const QSize &size, double k)
+{
+    return QSize(int(size.width() * k), int(size.height() * k));
+}
+
+// The size the width and height rules give a picture of the given size.
+QSize boundedSize(QSize size)
+{
+    if (size.width() >= WidthLimit)
+        size = scaledSize(size, ScaledWidth / size.width());
+    if (size.height() >= HeightLimit)
+        size = scaledSize(size, ScaledHeight / size.height());
+    return size;
+}
+
+// Loads the picture, bounded before it is converted; a null image on failure.
+QImage readBounded(const QString &filePath)
+{
+    QImageReader reader(filePath);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * qint64(size.height()) > MaxDecodedPixels) {
+        const QSize target = boundedSize(size);
+        if (target.isEmpty() || reader.format() != "jpeg") {
+            qWarning() << "Picture of" << size.width() << "x" << size.height()
+                       << "pixels is too large to load.";
+            return QImage();
+        }
+        reader.setScaledSize(target);
+    }
+    QImage image;
+    reader.read(&image);
+    return image;
+}
 
 unsigned char greyLevel(QRgb pixel)
 {
@@ -83,8 +127,8 @@ QPointF ImgParser::getStartPoint()
 
 bool ImgParser::loadFile(const QString &filePath)
 {
-    QImage image;
-    if (!image.load(filePath))
+    QImage image = readBounded(filePath);
+    if (image.isNull())
         return false;
     if (image.width() >= WidthLimit) {
         const double k = ScaledWidth / image.width();
@@ -92,6 +136,13 @@ bool ImgParser::loadFile(const QString &filePath)
                              Qt::SmoothTransformation);
         // A very wide strip can scale to no rows at all; there is nothing to
         // engrave then, and an empty picture must not reach the G-code.
+        if (image.isNull())
+            return false;
+    }
+    if (image.height() >= HeightLimit) {
+        const double k = ScaledHeight / image.height();
+        image = image.scaled(int(image.width() * k), int(image.height() * k), Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
         if (image.isNull())
             return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/dxfParser.h"
 #include "transfer/parserCore.h"
 #include "transfer/svgEleCom.h"
 #include "transfer/svgPath.h"
@@ -43,6 +44,18 @@ public:
     // together: a reference chain through deep groups would exhaust the
     // stack. Above the nesting that a loaded document may have.
     static constexpr int MaxUseLevels = 4000;
+
+    // Bounds on the toolpath work of one whole drawing, all outlines and all
+    // use copies together, so that any drawing turns into G-code within
+    // seconds: each hatch row or dash piece costs some ten microseconds and
+    // a few hundred bytes on its way to G-code. A full work area (3000 mm) at
+    // the finest pitch (0.2 mm) is 15,000 rows.
+    static constexpr double MaxDrawingHatchRows = 2e5;
+    static constexpr double MaxDrawingDashPieces = 2e5;
+    // Points the outlines of one drawing flatten into: a curve is halved up
+    // to 18 times, so a curve kilometres long adds half a million points.
+    // As many as the largest DXF drawing that loads may have.
+    static constexpr qint64 MaxDrawingFlatPoints = DxfParser::MaxDrawingPoints;
 
     SvgParser();
     SvgParser(const SvgParser &other);
@@ -103,6 +116,10 @@ public:
     // Every displayed path as work-area millimetre polylines under its colour
     // key: outline (dashed when the path has a pattern), then hatch.
     void getSubPoints(ColorSubpointMap *map, const SvgTransform &transform);
+    // As above with the bounds on the drawing's hatch rows and dash pieces
+    // given by the caller.
+    void getSubPoints(ColorSubpointMap *map, const SvgTransform &transform, double maxHatchRows,
+                      double maxDashPieces, qint64 maxFlatPoints = MaxDrawingFlatPoints);
     // Appends the polyline under key, joined onto the key's last polyline when
     // it starts within tolerance (squared) of that polyline's end.
     static void setColorSubpointMap(ColorSubpointMap *map, QList<QPointF> line, QString key,

@@ -1,8 +1,11 @@
 #include "transfer/svgParser.h"
 
+#include "common/sysParam.h"
 #include "transfer/finitePoint.h"
 #include "transfer/paramData.h"
 #include "transfer/seekTimeSorter.h"
+
+#include <QDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -75,12 +78,32 @@ QStringList SvgParser::toGcode(double a, double b, double c, double d, double e,
 
 void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transform)
 {
+    getSubPoints(map, transform, MaxDrawingHatchRows, MaxDrawingDashPieces);
+}
+
+void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transform,
+                             double maxHatchRows, double maxDashPieces, qint64 maxFlatPoints)
+{
     const double pixel = UnitTransfer::SvgPixelto(0.1, SVG_UNIT_MM, resolution);
     const double tolerance = pixel * pixel;
     const QPointF offset(bbox.x1, bbox.y1);
+    const double pitch = SysParam::getInstance()->getFillPitch();
+    // Work left for the whole drawing: use copies repeat an outline's hatch
+    // and dashes as often as they like.
+    double hatchRows = maxHatchRows;
+    double dashPieces = maxDashPieces;
+    qint64 flatPoints = maxFlatPoints;
+    bool hatchReported = false;
+    bool dashReported = false;
+    bool flatReported = false;
     QList<QList<QPointF>> lines;
     for (const SvgPath &path : qAsConst(paths)) {
-        path.getSubPoint(&lines, transform, resolution, tolerance, offset);
+        if (!path.getSubPoint(&lines, transform, resolution, tolerance, offset, &flatPoints)
+            && !flatReported) {
+            flatReported = true;
+            qCritical().noquote() << "Outlines cut short: the drawing has more than" << maxFlatPoints
+                                  << "points.";
+        }
         if (path.hasEffectiveStrokeColor()) {
             const QList<double> pattern = path.createDashList(SVG_UNIT_MM, resolution);
             const QString key = path.getStrokeColor().getColorObj().name();
@@ -88,13 +111,31 @@ void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transfor
                 for (const QList<QPointF> &line : qAsConst(lines))
                     setColorSubpointMap(map, line, key, tolerance);
             } else {
-                QList<QList<QPointF>> dashes;
-                SvgPath::getDashLines(&dashes, lines, pattern);
-                for (const QList<QPointF> &line : qAsConst(dashes))
-                    setColorSubpointMap(map, line, key, tolerance);
+                const double pieces = SvgPath::dashPieceCount(lines, pattern);
+                if (pieces <= dashPieces) {
+                    dashPieces -= pieces;
+                    QList<QList<QPointF>> dashes;
+                    SvgPath::getDashLines(&dashes, lines, pattern);
+                    for (const QList<QPointF> &line : qAsConst(dashes))
+                        setColorSubpointMap(map, line, key, tolerance);
+                } else if (!dashReported) {
+                    dashReported = true;
+                    qCritical().noquote() << "Dashed outlines skipped: the drawing has more than"
+                                          << qint64(maxDashPieces) << "dash pieces.";
+                }
             }
         }
         if (path.hasEffectiveFillColor()) {
+            const double rows = SvgPath::fillRowCount(lines, pitch);
+            if (!(rows <= hatchRows)) {
+                if (!hatchReported) {
+                    hatchReported = true;
+                    qCritical().noquote() << "Fill skipped: the drawing has more than"
+                                          << qint64(maxHatchRows) << "hatch rows.";
+                }
+                continue;
+            }
+            hatchRows -= rows;
             QList<QList<QPointF>> hatch;
             SvgPath::getFillLines(&hatch, lines);
             const QString key = path.getFillColor().getColorObj().name();

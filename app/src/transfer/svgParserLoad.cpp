@@ -295,17 +295,32 @@ bool SvgParser::parseRoot(const QDomElement &root)
     if (root.attribute(QStringLiteral("preserveAspectRatio")).trimmed() == QLatin1String("none"))
         keepAspectRatio = false;
 
+    double box[4] = {0.0, 0.0, 0.0, 0.0};
+    bool hasBox = false;
     if (root.hasAttribute(QStringLiteral("viewBox"))) {
         static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
         const QStringList pieces = root.attribute(QStringLiteral("viewBox"))
                                        .trimmed()
                                        .split(separators, Qt::SkipEmptyParts);
         if (pieces.size() == 4) {
-            viewBox.x = UnitTransfer::toSvgPixel(NumberText::toDouble(pieces.at(0)), unit, resolution);
-            viewBox.y = UnitTransfer::toSvgPixel(NumberText::toDouble(pieces.at(1)), unit, resolution);
-            viewBox.w = UnitTransfer::toSvgPixel(NumberText::toDouble(pieces.at(2)), unit, resolution);
-            viewBox.h = UnitTransfer::toSvgPixel(NumberText::toDouble(pieces.at(3)), unit, resolution);
+            hasBox = true;
+            for (int i = 0; i < 4; ++i)
+                box[i] = NumberText::toDouble(pieces.at(i));
         }
+    }
+    // Only a view box maps user units onto the width: without one, a user
+    // unit is one pixel whatever unit the width (or Inkscape's named view)
+    // carries. Old Inkscape drawings with a width in mm or pt and no view box
+    // would otherwise come in 3.5 or 1.25 times too large. The DXF converter
+    // always writes a view box of its own.
+    const bool usableBox = hasBox && box[2] != 0 && box[3] != 0;
+    if (!usableBox && madeBy != 7 && unit > SVG_UNIT_PX)
+        unit = SVG_UNIT_PX;
+    if (hasBox) {
+        viewBox.x = UnitTransfer::toSvgPixel(box[0], unit, resolution);
+        viewBox.y = UnitTransfer::toSvgPixel(box[1], unit, resolution);
+        viewBox.w = UnitTransfer::toSvgPixel(box[2], unit, resolution);
+        viewBox.h = UnitTransfer::toSvgPixel(box[3], unit, resolution);
     }
 
     const bool scalable = width != 0 && height != 0 && viewBox.w != 0 && viewBox.h != 0;

@@ -287,38 +287,38 @@ void SvgPathEle::getBBoxBezierCurve(ST_SVG_BBOX *box, const QPointF &p0, const Q
 
 void SvgPathEle::getQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
                                     const SvgTransform *placement, double dpi, double tol,
-                                    QPointF offset) const
+                                    QPointF offset, int maxPoints) const
 {
     if ((type != SVG_PATH_ELE_Q && type != SVG_PATH_ELE_T) || !quadratic)
         return;
     out->append(mapFlatPoint(quadratic->start, pathMatrix, placement, dpi, offset));
     addQuadraticBezier(out, pathMatrix, placement, dpi, tol, offset, quadratic->start,
-                       quadratic->control, quadratic->end, 0);
+                       quadratic->control, quadratic->end, 0, maxPoints);
     out->append(mapFlatPoint(quadratic->end, pathMatrix, placement, dpi, offset));
 }
 
 void SvgPathEle::getCubicBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
                                 const SvgTransform *placement, double dpi, double tol,
-                                QPointF offset) const
+                                QPointF offset, int maxPoints) const
 {
     if ((type != SVG_PATH_ELE_C && type != SVG_PATH_ELE_S) || !bezier)
         return;
     out->append(mapFlatPoint(bezier->start, pathMatrix, placement, dpi, offset));
     addCubicBezier(out, pathMatrix, placement, dpi, tol, offset, bezier->start,
-                   bezier->control1, bezier->control2, bezier->end, 0);
+                   bezier->control1, bezier->control2, bezier->end, 0, maxPoints);
     out->append(mapFlatPoint(bezier->end, pathMatrix, placement, dpi, offset));
 }
 
 void SvgPathEle::getArc(QList<QPointF> *out, const SvgTransform *pathMatrix,
                         const SvgTransform *placement, double dpi, double tol,
-                        QPointF offset) const
+                        QPointF offset, int maxPoints) const
 {
     if (type != SVG_PATH_ELE_A || !arc)
         return;
     for (const ST_SVG_PATH_BEZIER &segment : arc->segments) {
         out->append(mapFlatPoint(segment.start, pathMatrix, placement, dpi, offset));
         addCubicBezier(out, pathMatrix, placement, dpi, tol, offset, segment.start,
-                       segment.control1, segment.control2, segment.end, 0);
+                       segment.control1, segment.control2, segment.end, 0, maxPoints);
         out->append(mapFlatPoint(segment.end, pathMatrix, placement, dpi, offset));
     }
 }
@@ -326,9 +326,9 @@ void SvgPathEle::getArc(QList<QPointF> *out, const SvgTransform *pathMatrix,
 void SvgPathEle::addQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
                                     const SvgTransform *placement, double dpi, double tol,
                                     QPointF offset, const QPointF &p0, const QPointF &p1,
-                                    const QPointF &p2, int depth)
+                                    const QPointF &p2, int depth, int maxPoints)
 {
-    if (depth > 18)
+    if (depth > 18 || out->size() >= maxPoints)
         return;
     const double dx = p2.x() - p0.x();
     const double dy = p2.y() - p0.y();
@@ -341,16 +341,18 @@ void SvgPathEle::addQuadraticBezier(QList<QPointF> *out, const SvgTransform *pat
         out->append(mapFlatPoint(middle, pathMatrix, placement, dpi, offset));
         return;
     }
-    addQuadraticBezier(out, pathMatrix, placement, dpi, tol, offset, p0, p01, middle, depth + 1);
-    addQuadraticBezier(out, pathMatrix, placement, dpi, tol, offset, middle, p12, p2, depth + 1);
+    addQuadraticBezier(out, pathMatrix, placement, dpi, tol, offset, p0, p01, middle, depth + 1,
+                       maxPoints);
+    addQuadraticBezier(out, pathMatrix, placement, dpi, tol, offset, middle, p12, p2, depth + 1,
+                       maxPoints);
 }
 
 void SvgPathEle::addCubicBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
                                 const SvgTransform *placement, double dpi, double tol,
                                 QPointF offset, const QPointF &p0, const QPointF &p1,
-                                const QPointF &p2, const QPointF &p3, int depth)
+                                const QPointF &p2, const QPointF &p3, int depth, int maxPoints)
 {
-    if (depth > 18)
+    if (depth > 18 || out->size() >= maxPoints)
         return;
     // A piece whose points all coincide is never flat by the strict test
     // below and would be halved down to the depth limit (half a million calls)
@@ -377,9 +379,9 @@ void SvgPathEle::addCubicBezier(QList<QPointF> *out, const SvgTransform *pathMat
         return;
     }
     addCubicBezier(out, pathMatrix, placement, dpi, tol, offset, p0, p01, p012, middle,
-                   depth + 1);
+                   depth + 1, maxPoints);
     addCubicBezier(out, pathMatrix, placement, dpi, tol, offset, middle, p123, p23, p3,
-                   depth + 1);
+                   depth + 1, maxPoints);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 // Kind of a path element; stored as int in project data, where values outside
@@ -106,21 +107,26 @@ public:
     // Append the flattened points of the element, each mapped through
     // pathMatrix (pixels), shifted by -offset, converted to millimetres at dpi
     // and mapped through placement. Elements of other kinds append nothing.
+    // Subdivision adds no middle point once out holds maxPoints: a curve
+    // kilometres long would add half a million per piece.
     void getQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
                             const SvgTransform *placement, double dpi, double tol,
-                            QPointF offset) const;
+                            QPointF offset, int maxPoints = std::numeric_limits<int>::max()) const;
     void getCubicBezier(QList<QPointF> *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
-                        double dpi, double tol, QPointF offset) const;
+                        double dpi, double tol, QPointF offset,
+                        int maxPoints = std::numeric_limits<int>::max()) const;
     void getArc(QList<QPointF> *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
-                double dpi, double tol, QPointF offset) const;
+                double dpi, double tol, QPointF offset, int maxPoints = std::numeric_limits<int>::max()) const;
     static void addQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
                                    const SvgTransform *placement, double dpi, double tol,
                                    QPointF offset, const QPointF &p0, const QPointF &p1,
-                                   const QPointF &p2, int depth);
+                                   const QPointF &p2, int depth,
+                                   int maxPoints = std::numeric_limits<int>::max());
     static void addCubicBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
                                const SvgTransform *placement, double dpi, double tol,
                                QPointF offset, const QPointF &p0, const QPointF &p1,
-                               const QPointF &p2, const QPointF &p3, int depth);
+                               const QPointF &p2, const QPointF &p3, int depth,
+                               int maxPoints = std::numeric_limits<int>::max());
 
     // Every point P becomes (P - origin) * (sx, sy) + origin + offset.
     void applyViewBox(QPointF origin, QPointF offset, double sx, double sy);

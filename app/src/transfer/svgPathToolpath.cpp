@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -132,28 +133,48 @@ struct EdgeByTop {
     }
 };
 
+// A point without a number leaves the outline undefined; its edges would
+// unbalance the crossings of every shape on the same rows.
+bool isFillable(const QList<QPointF> &line)
+{
+    return line.size() >= 3 && std::all_of(line.cbegin(), line.cend(), isFinitePoint);
+}
+
+QPolygonF closedPolygon(const QList<QPointF> &line)
+{
+    QPolygonF polygon(line.toVector());
+    // Filled like SVG fills an open subpath: closed back to its start.
+    if (polygon.last() != polygon.first())
+        polygon.append(polygon.first());
+    return polygon;
+}
+
+// The rectangle the hatch rows span, grown from (0, 0, 0, 0) as the rows are.
+QRectF fillArea(const QList<QList<QPointF>> &lines)
+{
+    QRectF area(0.0, 0.0, 0.0, 0.0);
+    for (const QList<QPointF> &line : lines) {
+        if (isFillable(line))
+            area = area | closedPolygon(line).boundingRect();
+    }
+    return area;
+}
+
 void hatch(QList<QList<QPointF>> *out, const QList<QList<QPointF>> &lines, double pitch)
 {
     out->clear();
     if (!(pitch > 0.0) || !std::isfinite(pitch))
         return;
     QList<QLineF> pending;
-    QRectF area(0.0, 0.0, 0.0, 0.0);
     for (const QList<QPointF> &line : lines) {
-        // A point without a number leaves the outline undefined; its edges
-        // would unbalance the crossings of every shape on the same rows.
-        if (line.size() < 3 || !std::all_of(line.cbegin(), line.cend(), isFinitePoint))
+        if (!isFillable(line))
             continue;
-        QPolygonF polygon(line.toVector());
-        // Filled like SVG fills an open subpath: closed back to its start.
-        if (polygon.last() != polygon.first())
-            polygon.append(polygon.first());
-        for (const QLineF &edge : SvgPath::polygonToLines(polygon)) {
+        for (const QLineF &edge : SvgPath::polygonToLines(closedPolygon(line))) {
             if (edge.y1() != edge.y2())
                 pending.append(edge);
         }
-        area = area | polygon.boundingRect();
     }
+    const QRectF area = fillArea(lines);
     if (!isFinitePoint(area.topLeft()) || !isFinitePoint(area.bottomRight()))
         return;
     if (!(area.height() / pitch <= maximumHatchRows)) {
@@ -192,7 +213,16 @@ void hatch(QList<QList<QPointF>> *out, const QList<QList<QPointF>> &lines, doubl
 void SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTransform, double dpi,
                           double tolerance, QPointF offset) const
 {
+    qint64 unbounded = std::numeric_limits<qint64>::max();
+    getSubPoint(out, itemTransform, dpi, tolerance, offset, &unbounded);
+}
+
+bool SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTransform, double dpi,
+                          double tolerance, QPointF offset, qint64 *pointBudget) const
+{
     out->clear();
+    qint64 made = 0;
+    bool complete = true;
     const double scale = itemTransform.getScale();
     const double tol = scale != 0.0 ? tolerance / (scale * scale) : tolerance;
     const SvgTransform &pathMatrix = comm.transform;
@@ -207,8 +237,15 @@ void SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTr
             current.append(closedStart);
     };
     for (const SvgPathEle &element : elements) {
+        if (made + current.size() >= *pointBudget) {
+            complete = false;
+            break;
+        }
+        // Points the running polyline may reach within the budget.
+        const int room = int(std::min<qint64>(*pointBudget - made, std::numeric_limits<int>::max()));
         switch (element.getPathEle()) {
         case SVG_PATH_ELE_M:
+            made += current.size();
             if (!current.isEmpty())
                 out->append(current);
             current = {mapPoint(element.getPoint(), pathMatrix, itemTransform, dpi, offset)};
@@ -223,21 +260,22 @@ void SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTr
         case SVG_PATH_ELE_Q:
         case SVG_PATH_ELE_T:
             startAfterClose();
-            element.getQuadraticBezier(&current, &pathMatrix, &itemTransform, dpi, tol, offset);
+            element.getQuadraticBezier(&current, &pathMatrix, &itemTransform, dpi, tol, offset, room);
             break;
         case SVG_PATH_ELE_C:
         case SVG_PATH_ELE_S:
             startAfterClose();
-            element.getCubicBezier(&current, &pathMatrix, &itemTransform, dpi, tol, offset);
+            element.getCubicBezier(&current, &pathMatrix, &itemTransform, dpi, tol, offset, room);
             break;
         case SVG_PATH_ELE_A:
             startAfterClose();
-            element.getArc(&current, &pathMatrix, &itemTransform, dpi, tol, offset);
+            element.getArc(&current, &pathMatrix, &itemTransform, dpi, tol, offset, room);
             break;
         case SVG_PATH_ELE_Z:
             if (!current.isEmpty()) {
                 closedStart = current.first();
                 current.append(closedStart);
+                made += current.size();
                 out->append(current);
                 current.clear();
                 afterClose = true;
@@ -247,8 +285,11 @@ void SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTr
             break;
         }
     }
+    made += current.size();
     if (!current.isEmpty())
         out->append(current);
+    *pointBudget -= made;
+    return complete;
 }
 
 QList<double> SvgPath::createDashList(EN_SVG_UNIT unit, double dpi) const
@@ -270,15 +311,34 @@ QList<double> SvgPath::createDashList(EN_SVG_UNIT unit, double dpi) const
     return pattern;
 }
 
+double SvgPath::fillRowCount(const QList<QList<QPointF>> &lines, double pitch)
+{
+    if (!(pitch > 0.0) || !std::isfinite(pitch))
+        return 0.0;
+    const QRectF area = fillArea(lines);
+    if (!isFinitePoint(area.topLeft()) || !isFinitePoint(area.bottomRight()))
+        return 0.0;
+    const double rows = area.height() / pitch;
+    return std::isnan(rows) ? std::numeric_limits<double>::infinity() : rows;
+}
+
+double SvgPath::dashPieceCount(const QList<QList<QPointF>> &lines, const QList<double> &pattern)
+{
+    if (!isUsableDashPattern(pattern))
+        return 0.0;
+    double period = 0.0;
+    for (const double length : pattern)
+        period += length;
+    const double pieces = totalLength(lines) / period * pattern.size();
+    return std::isnan(pieces) ? std::numeric_limits<double>::infinity() : pieces;
+}
+
 void SvgPath::getDashLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lines,
                            QList<double> pattern)
 {
     const bool usable = isUsableDashPattern(pattern);
     if (usable) {
-        double period = 0.0;
-        for (const double length : pattern)
-            period += length;
-        if (!(totalLength(lines) / period * pattern.size() <= maximumDashPieces)) {
+        if (!(dashPieceCount(lines, pattern) <= maximumDashPieces)) {
             qCritical() << "Dashed outline skipped: too long for its pattern.";
             return;
         }
