@@ -326,6 +326,25 @@ private slots:
         QCOMPARE(edited->curRect, QRectF(15, 20, 80, 50));
         QCOMPARE(other->curRect, QRectF(105, 100, 10, 10));
     }
+
+    void actualSizeIsOneUndoStep()
+    {
+        MainScene scene;
+        CommandManager manager(&scene);
+        GraphicsFlexibleFrame *frame = makeFrame(scene, QRectF(0, 0, 40, 25));
+        frame->curRect = QRectF(30, 40, 80, 50);
+        applyCurrent(frame);
+        ItemShapeWidget bar(nullptr);
+        connect(&bar, SIGNAL(shapeChanged(bool)), &manager, SLOT(shapeChangeCommand(bool)));
+        bar.selectChange(frame);
+
+        QTest::mouseClick(child<CustomPushButton>(bar, "actualFitButton"), Qt::LeftButton);
+        QCOMPARE(frame->curRect, QRectF(30, 40, 40, 25));
+        QCOMPARE(frame->transformParam0(), 1.0);
+        manager.undo();
+        QCOMPARE(frame->curRect, QRectF(30, 40, 80, 50));
+        QCOMPARE(frame->transformParam0(), 2.0);
+    }
 };
 
 QTEST_MAIN(TstItemShapeWidget)
