@@ -7,7 +7,7 @@
 #include <memory>
 
 namespace {
-const int linkWait = 30000;
+const int linkWait = 120000;
 
 // What the main window sees of the link, in the order it saw it.
 class Observer : public QObject

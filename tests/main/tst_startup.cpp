@@ -213,6 +213,8 @@ private slots:
                               "\"GraphicsArea Initialized.\"", "\"MaintenanceArea Initialized.\"",
                               "\"CommandManager Initialized.\"", "\"ProjectMenu Initialized.\"",
                               "\"SerialPort Initialized.\"", "\"ProgressDialog Initialized.\"", "\"Connection done.\"",
+                              // The empty start-up project is applied and its estimate requested.
+                              "\"Load done.\"", "\"Set driver power 800\"", "\"Set seek speed 5500\"",
                               "\"Application in.\"", "\"MainDialog Finalize.\"", "\"SerialPort Finalized.\"",
                               "\"CommandManager Finalized.\"", "\"Scene Destruct Done.\"",
                               "\"GraphicsArea Finalized.\"", "\"Finalized.\"", "\"Application exit.\"",

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileDialog>
 #include <QListView>
 #include <QCloseEvent>
 #include <QLabel>
@@ -290,6 +291,8 @@ private slots:
         param->setNotifyUpgrade(false);
         param->setCurrentProject(QStringLiteral("/projects/a.vnp"));
         DataManager::getInstance()->projPath = QStringLiteral("/projects/b.vnp");
+        // The missing project to reopen is reported once at start-up.
+        answerNextMessageBox(QMessageBox::Ok);
         MainDialog window(nullptr);
         window.show();
         MessageRecorder recorder;
@@ -316,7 +319,7 @@ private slots:
         QTest::addColumn<bool>("closes");
         QTest::newRow("no closes without saving") << int(QMessageBox::No) << true;
         QTest::newRow("cancel keeps the window") << int(QMessageBox::Cancel) << false;
-        // Nothing can be saved yet, so the save fails and the window stays.
+        // The untitled project asks for a name; cancelling that fails the save.
         QTest::newRow("yes with a failed save keeps the window") << int(QMessageBox::Yes) << false;
     }
 
@@ -339,6 +342,13 @@ private slots:
             box->button(QMessageBox::StandardButton(answer))->click();
             return true;
         });
+        whenModalShown([](QWidget *widget) {
+            QFileDialog *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog)
+                return false;
+            dialog->reject();
+            return true;
+        }, answer == QMessageBox::Yes ? 30000 : 1);
         QCOMPARE(window.close(), closes);
         QCOMPARE(title, QStringLiteral("close process"));
         QCOMPARE(text, QStringLiteral("Opened Project has not saved.\nDo you want to save and exit?"));
@@ -397,6 +407,9 @@ private slots:
         param->setNotifyUpgrade(false);
         MainDialog window(nullptr);
         window.show();
+        // The start-up estimate of the empty project is over first.
+        QTRY_VERIFY(window.findChild<QLabel *>(QStringLiteral("NeedTime"))->text().startsWith(
+            QStringLiteral("Required Times :  ")));
         MessageRecorder recorder;
         QPushButton *estimate = window.findChild<QPushButton *>(QStringLiteral("CalcNeedTime"));
         estimate->click();

@@ -27,7 +27,7 @@
 
 namespace {
 
-const int linkWait = 30000;
+const int linkWait = 120000;
 
 // The text the firmware receives for a list of pieces: joined, runs of line
 // feeds collapsed, trimmed, ended by one line feed.

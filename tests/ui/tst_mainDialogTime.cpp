@@ -67,7 +67,8 @@ private slots:
         QFETCH(QTime, estimate);
         QFETCH(QString, text);
         auto window = newWindow();
-        QCOMPARE(label(*window), QStringLiteral("Required Time"));
+        // The empty project applied at start-up asks for its estimate first.
+        QTRY_COMPARE(label(*window), QStringLiteral("Required Times :  0 min 0 sec"));
         window->updateEstimationTime(estimate);
         QCOMPARE(label(*window), text);
     }
@@ -76,6 +77,8 @@ private slots:
     void requestsDuringAnEstimateLeaveOneRerun()
     {
         auto window = newWindow();
+        // The start-up estimate of the empty project is over first.
+        QTRY_VERIFY(label(*window).startsWith(QStringLiteral("Required Times :  ")));
         MessageRecorder recorder;
         window->findChild<QPushButton *>(QStringLiteral("CalcNeedTime"))->click();
         QCOMPARE(label(*window), QStringLiteral("Calculating Required Times...  "));

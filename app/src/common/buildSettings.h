@@ -8,4 +8,5 @@ QString apiBaseAddress();
 QString publicIpAddress();
 // Host name only; the pages add their own paths.
 QString webSiteHost();
+QString forumHost();
 }

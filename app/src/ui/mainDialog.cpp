@@ -369,6 +369,11 @@ bool MainDialog::eventFilter(QObject *watched, QEvent *event)
         const QKeyEvent *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers();
         const bool isDeleteKey = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+        const bool isArrowKey = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right
+            || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        // A nudge leaves no undo record, but the close question must know of it.
+        if (isArrowKey && !scene->selectedFlexFrame().isEmpty())
+            dataManager->modified();
         if (modifiers == Qt::ControlModifier) {
             switch (key->key()) {
             case Qt::Key_Comma: onClickSettingMenu(); break;

@@ -61,6 +61,8 @@ public slots:
     void autoDisplayUpdateMessage();
 
     // Project, preset and panel flows.
+    bool confirmChangeProject();
+    int showErrMes(QtMsgType type, QString text);
     void onClickCopy();
     int onClickSave();
     int onClickSaveAs();
@@ -156,6 +158,10 @@ private:
 
     // Project flows used by construction.
     void clearCurrentProject();
+    // Untitled projects are saved under a name the user chooses.
+    bool isUntitled() const;
+    // The steps every save runs first; 505 when items lie outside the work area.
+    int prepareSave();
     void applyProject(int code);
     int createLibraryModel();
     int createMaterialModel();

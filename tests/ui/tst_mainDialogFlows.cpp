@@ -1,0 +1,501 @@
+#include "common/dataManager.h"
+#include "common/sysParam.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/itemInfo.h"
+#include "presets/materialListedData.h"
+#include "ui/dialogs/selectListDialog.h"
+#include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
+#include "ui/mainDialog.h"
+#include "ui/widgets/paramWidget.h"
+
+#include "support/modalDriver.h"
+#include "support/simulatedPortList.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(content);
+    return path;
+}
+
+QString writeDrawing(const QTemporaryDir &dir, const QString &name)
+{
+    return writeFile(dir.filePath(name),
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30mm\" height=\"20mm\" viewBox=\"0 0 30 20\">"
+                     "<rect x=\"1\" y=\"1\" width=\"28\" height=\"18\" fill=\"none\" stroke=\"#000000\"/></svg>");
+}
+
+// Answers the next file dialog with the given path, or cancels it.
+void answerNextFileDialog(const QString &path)
+{
+    whenModalShown([path](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        if (!dialog)
+            return false;
+        if (path.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+        return true;
+    });
+}
+
+// Records the text of the next message box and presses the given button.
+void answerNextBox(int button, QString *title = nullptr, QString *text = nullptr)
+{
+    whenModalShown([=](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (!box)
+            return false;
+        if (title)
+            *title = box->windowTitle();
+        if (text)
+            *text = box->text();
+        box->button(static_cast<QMessageBox::StandardButton>(button))->click();
+        return true;
+    });
+}
+
+QStringList formalNames()
+{
+    QStringList names;
+    for (ItemInfo *item : DataManager::getInstance()->ImageItem())
+        names << item->formalName();
+    return names;
+}
+
+} // namespace
+
+// The main window's project, preset and panel flows.
+class TstMainDialogFlows : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir exeDir;
+    std::unique_ptr<QTemporaryDir> dir;
+    SimulatedPortList ports;
+    SysParam *param = nullptr;
+    DataManager *data = nullptr;
+    std::unique_ptr<MainDialog> window;
+
+    MainScene *scene() const { return qobject_cast<MainScene *>(window->findChild<MainView *>()->scene()); }
+
+    QList<ParamWidget *> panels() const
+    {
+        QWidget *area = window->findChild<QWidget *>(QStringLiteral("ParamDisplayArea"));
+        QList<ParamWidget *> found = area->findChildren<ParamWidget *>();
+        std::sort(found.begin(), found.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+        return found;
+    }
+
+    SelectListDialog *picker(const QString &title) const
+    {
+        for (SelectListDialog *dialog : window->findChildren<SelectListDialog *>()) {
+            if (dialog->windowTitle() == title)
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    // Chooses the picker's first entry and returns what the model holds for it.
+    ListedDataCore *pickFirst(SelectListDialog *dialog)
+    {
+        QListView *list = dialog->findChild<QListView *>();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        ListedDataCore *entry = list->model()->data(list->currentIndex(), 256).value<ListedDataCore *>();
+        QMetaObject::invokeMethod(dialog, "select");
+        return entry;
+    }
+
+    // Imports files through the canvas's drop signal, as a drop does.
+    void drop(const QStringList &paths) { emit scene()->dropFiles(paths); }
+
+    QString saveAs(const QString &path)
+    {
+        answerNextFileDialog(path);
+        return QString::number(window->onClickSaveAs());
+    }
+
+    QString writeNativeProject(const QString &name, const QStringList &drawings)
+    {
+        // A project made by the program itself, through a second save.
+        for (const QString &drawing : drawings)
+            drop({writeDrawing(*dir, drawing)});
+        const QString path = dir->filePath(name);
+        saveAs(path);
+        window->onClickNewProject();
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        param = SysParam::getInstance();
+        param->setExecutableFolder(exeDir.path());
+        // The preset libraries the program ships, beside a stand-in executable.
+        const QString shipped = QFileInfo(VANDRO_APP_PATH).absolutePath() + "/data/";
+        QVERIFY(QDir(exeDir.path()).mkpath("data"));
+        for (const QString name : {"ImgPreset.vnpi", "PrmPreset.vnpp"})
+            QVERIFY(QFile::copy(shipped + name, exeDir.filePath("data/" + name)));
+        param->setLaserType(1);
+        param->setNotifyUpgrade(false);
+        MainDialog::setMachineLinkOptions(ports.options());
+        data = DataManager::getInstance();
+    }
+
+    void init()
+    {
+        MainDialog::resetFinalized();
+        param->setCurrentProject(QString());
+        data->isSaved = true;
+        // Fresh per test, so that no save dialog asks about replacing a file.
+        dir = std::make_unique<QTemporaryDir>();
+        window = std::make_unique<MainDialog>(nullptr);
+        window->resize(1200, 800);
+    }
+
+    void cleanup()
+    {
+        data->isSaved = true;
+        window.reset();
+    }
+
+    void saveAsThenLoadRoundTrip()
+    {
+        drop({writeDrawing(*dir, "star.svg"), writeDrawing(*dir, "moon.svg")});
+        QCOMPARE(formalNames(), QStringList({"star.svg", "moon.svg"}));
+        QVERIFY(!data->isSaved);
+
+        const QString path = dir->filePath("round");
+        QCOMPARE(saveAs(path), QStringLiteral("0"));
+        QVERIFY(data->isSaved);
+        QVERIFY(QFile::exists(path + ".vnp"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("VANDRODesktop _ round"));
+
+        window->onClickNewProject();
+        QCOMPARE(formalNames(), QStringList());
+        QCOMPARE(panels().size(), 0);
+        QCOMPARE(window->windowTitle(), QStringLiteral("VANDRODesktop _ Undefined"));
+
+        answerNextFileDialog(path + ".vnp");
+        window->onClickLoad();
+        QCOMPARE(formalNames(), QStringList({"star.svg", "moon.svg"}));
+        QVERIFY(data->isSaved);
+        QCOMPARE(window->windowTitle(), QStringLiteral("VANDRODesktop _ round"));
+        QCOMPARE(panels().size(), 2);
+        for (ItemInfo *item : data->ImageItem())
+            QCOMPARE(item->frame->scene(), scene());
+    }
+
+    void saveWritesToTheOpenProject()
+    {
+        const QString path = writeNativeProject("kept.vnp", {"star.svg"});
+        answerNextFileDialog(path);
+        window->onClickLoad();
+
+        // A saved project is not written again.
+        QFile::remove(path);
+        QCOMPARE(window->onClickSave(), 0);
+        QVERIFY(!QFile::exists(path));
+
+        drop({writeDrawing(*dir, "moon.svg")});
+        QVERIFY(!data->isSaved);
+        QCOMPARE(window->onClickSave(), 0);
+        QVERIFY(data->isSaved);
+        window->onClickNewProject();
+        answerNextFileDialog(path);
+        window->onClickLoad();
+        QCOMPARE(formalNames(), QStringList({"star.svg", "moon.svg"}));
+    }
+
+    void saveAsNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "plain" << "plain.vnp";
+        QTest::newRow("extension") << "named.vnp" << "named.vnp";
+        QTest::newRow("capital extension") << "upper.VNP" << "upper.VNP.vnp";
+    }
+
+    void saveAsNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        drop({writeDrawing(*dir, "star.svg")});
+        QCOMPARE(saveAs(dir->filePath(chosen)), QStringLiteral("0"));
+        QVERIFY(QFile::exists(dir->filePath(written)));
+    }
+
+    void untitledSaveAsksForAName()
+    {
+        drop({writeDrawing(*dir, "star.svg")});
+        answerNextFileDialog(QString());
+        QCOMPARE(window->onClickSave(), 506);
+        QVERIFY(!data->isSaved);
+
+        answerNextFileDialog(dir->filePath("asked"));
+        QCOMPARE(window->onClickSave(), 0);
+        QVERIFY(QFile::exists(dir->filePath("asked.vnp")));
+    }
+
+    void unsavedWorkQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("no discards") << int(QMessageBox::No) << true;
+        QTest::newRow("cancel keeps") << int(QMessageBox::Cancel) << false;
+    }
+
+    void unsavedWorkQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        drop({writeDrawing(*dir, "star.svg")});
+        QString title;
+        QString text;
+        answerNextBox(answer, &title, &text);
+        window->onClickNewProject();
+        QCOMPARE(title, QStringLiteral("confirmation"));
+        QCOMPARE(text, QStringLiteral("This project is modified. \nDo you want to save changes?"));
+        QCOMPARE(formalNames().isEmpty(), replaced);
+        QCOMPARE(panels().isEmpty(), replaced);
+    }
+
+    void unsavedWorkQuestionYesSaves()
+    {
+        drop({writeDrawing(*dir, "star.svg")});
+        answerNextBox(QMessageBox::Yes);
+        answerNextFileDialog(dir->filePath("yes"));
+        window->onClickNewProject();
+        QVERIFY(QFile::exists(dir->filePath("yes.vnp")));
+        QCOMPARE(formalNames(), QStringList());
+
+        // Yes, then a cancelled name: nothing is replaced.
+        drop({writeDrawing(*dir, "moon.svg")});
+        answerNextBox(QMessageBox::Yes);
+        answerNextFileDialog(QString());
+        window->onClickNewProject();
+        QCOMPARE(formalNames(), QStringList({"moon.svg"}));
+    }
+
+    void importErrorsListedInNameOrder()
+    {
+        const QStringList broken {writeFile(dir->filePath("zebra.svg"), "<svg"),
+                                  writeFile(dir->filePath("apple.png"), "not a picture"),
+                                  writeDrawing(*dir, "fine.svg")};
+        QStringList names;
+        whenModalShown([&names](QWidget *widget) {
+            auto *table = widget->findChild<QTableWidget *>();
+            if (!table || widget->windowTitle() != QStringLiteral("Notification"))
+                return false;
+            for (int row = 0; row < table->rowCount(); ++row)
+                names << table->item(row, 0)->text();
+            qobject_cast<QDialog *>(widget)->accept();
+            return true;
+        });
+        drop(broken);
+        QCOMPARE(names, QStringList({broken.at(1), broken.at(0)}));
+        QCOMPARE(formalNames(), QStringList({"fine.svg"}));
+        QCOMPARE(panels().size(), 1);
+    }
+
+    void droppedProjectOpensAloneAfterTheQuestion()
+    {
+        const QString project = writeNativeProject("dropped.vnp", {"star.svg"});
+        drop({writeDrawing(*dir, "moon.svg")});
+        const QString picture = writeDrawing(*dir, "sun.svg");
+
+        answerNextBox(QMessageBox::Cancel);
+        drop({picture, project});
+        QCOMPARE(formalNames(), QStringList({"moon.svg"}));
+
+        answerNextBox(QMessageBox::No);
+        drop({picture, project});
+        QCOMPARE(formalNames(), QStringList({"star.svg"}));
+        QCOMPARE(window->windowTitle(), QStringLiteral("VANDRODesktop _ dropped"));
+    }
+
+    void nativeProjectInCapitalsIsLoadedNatively()
+    {
+        const QString saved = writeNativeProject("caps.vnp", {"star.svg"});
+        const QString upper = dir->filePath("CAPS.VNP");
+        QVERIFY(QFile::copy(saved, upper));
+        drop({upper});
+        QCOMPARE(formalNames(), QStringList({"star.svg"}));
+        QVERIFY(data->isSaved);
+        QCOMPARE(data->projPath, upper);
+    }
+
+    void browserProjectDropped_data()
+    {
+        QTest::addColumn<bool>("nativeExists");
+        QTest::newRow("new name") << false;
+        QTest::newRow("native file exists") << true;
+    }
+
+    void browserProjectDropped()
+    {
+        QFETCH(bool, nativeExists);
+        QTemporaryDir own;
+        const QString browser = writeFile(own.filePath("web.vnw"), "{}");
+        const QString native = own.filePath("web.vnp");
+        if (nativeExists)
+            writeFile(native, "precious");
+        drop({browser});
+        QCOMPARE(window->windowTitle(), QStringLiteral("VANDRODesktop _ web"));
+        QVERIFY(!data->isSaved);
+
+        if (nativeExists) {
+            // The file beside it is not the user's to overwrite unasked.
+            answerNextFileDialog(QString());
+            QCOMPARE(window->onClickSave(), 506);
+            QFile file(native);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("precious"));
+        } else {
+            QCOMPARE(window->onClickSave(), 0);
+            QVERIFY(QFile::exists(native));
+        }
+    }
+
+    void panelsFollowItemsWithOneName()
+    {
+        const QString path = writeNativeProject("twins.vnp", {"star.svg", "moon.svg"});
+        // Two items with one formal name, as a project file may hold them.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        text.replace("moon", "star");
+        writeFile(path, text);
+        answerNextFileDialog(path);
+        window->onClickLoad();
+        QCOMPARE(formalNames(), QStringList({"star.svg", "star.svg"}));
+        QCOMPARE(panels().size(), 2);
+
+        const QList<ParamWidget *> before = panels();
+        window->onUpdateParam();
+        QCOMPARE(panels(), before);
+    }
+
+    void libraryDrawingAdded()
+    {
+        window->show();
+        SelectListDialog *library = picker("Image Library");
+        QVERIFY(library);
+        QTest::mouseClick(window->findChild<QAbstractButton *>("LibraryButton"), Qt::LeftButton);
+        QVERIFY(library->isVisible());
+        QVERIFY(pickFirst(library));
+        QVERIFY(!library->isVisible());
+        QCOMPARE(data->ImageItem().size(), 1);
+        QCOMPARE(data->ImageItem().first()->frame->scene(), scene());
+        QCOMPARE(panels().size(), 1);
+        // No undo record, but the close question protects it.
+        QVERIFY(!data->isSaved);
+    }
+
+    void materialAppliedToEveryRow_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes applies") << int(QMessageBox::Yes);
+        QTest::newRow("no keeps") << int(QMessageBox::No);
+    }
+
+    void materialAppliedToEveryRow()
+    {
+        QFETCH(int, answer);
+        drop({writeDrawing(*dir, "star.svg"), writeDrawing(*dir, "moon.svg")});
+        const QList<ParamWidget *> before = panels();
+        const short oldSpeed = data->ImageItem().first()->params.first()->speed;
+        SelectListDialog *materials = picker("Parameter Library");
+        QVERIFY(materials);
+        QString title;
+        answerNextBox(answer, &title);
+        auto *material = dynamic_cast<MaterialListedData *>(pickFirst(materials));
+        QVERIFY(material);
+        QCOMPARE(title, QStringLiteral("Confirmation"));
+        const short speed = answer == QMessageBox::Yes ? material->engraveParam.speed : oldSpeed;
+        for (ItemInfo *item : data->ImageItem()) {
+            for (ParamData *row : item->params)
+                QCOMPARE(row->speed, speed);
+        }
+        // Refreshed in place, showing the new values.
+        QCOMPARE(panels(), before);
+        for (ParamWidget *panel : panels()) {
+            QList<int> shown;
+            for (QSpinBox *box : panel->findChildren<QSpinBox *>())
+                shown << box->value();
+            QVERIFY2(shown.contains(speed), qPrintable(QString::number(speed)));
+        }
+        QCOMPARE(data->engraveParam.speed, speed);
+    }
+
+    void panelsFollowUndo()
+    {
+        window->show();
+        drop({writeDrawing(*dir, "star.svg")});
+        drop({writeDrawing(*dir, "moon.svg")});
+        QCOMPARE(panels().size(), 2);
+        QTest::mouseClick(window->findChild<QAbstractButton *>("UndoButton"), Qt::LeftButton);
+        QCOMPARE(panels().size(), 1);
+        QTest::mouseClick(window->findChild<QAbstractButton *>("RedoButton"), Qt::LeftButton);
+        QCOMPARE(panels().size(), 2);
+    }
+
+    void unrecordedEditsAskOnClose_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("arrow nudge") << "nudge";
+        QTest::newRow("panel reorder") << "order";
+    }
+
+    void unrecordedEditsAskOnClose()
+    {
+        QFETCH(QString, edit);
+        const QString path = writeNativeProject("edits.vnp", {"star.svg", "moon.svg"});
+        answerNextFileDialog(path);
+        window->onClickLoad();
+        QVERIFY(data->isSaved);
+
+        if (edit == "nudge") {
+            window->show();
+            GraphicsFlexibleFrame *frame = data->ImageItem().first()->frame;
+            scene()->clearSelection();
+            frame->setSelected(true);
+            const QPointF before = frame->curRect.topLeft();
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+            QCoreApplication::sendEvent(scene(), &key);
+            QVERIFY(frame->curRect.topLeft() != before);
+        } else {
+            window->onChangeOrder(0, 1);
+            QCOMPARE(formalNames(), QStringList({"moon.svg", "star.svg"}));
+        }
+        QVERIFY(!data->isSaved);
+    }
+};
+
+QTEST_MAIN(TstMainDialogFlows)
+#include "tst_mainDialogFlows.moc"
