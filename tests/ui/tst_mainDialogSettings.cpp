@@ -1,0 +1,222 @@
+#include "common/buildSettings.h"
+#include "common/dataManager.h"
+#include "common/sysParam.h"
+#include "ui/dialogs/selectListDialog.h"
+#include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
+#include "ui/mainDialog.h"
+
+#include "support/modalDriver.h"
+#include "support/simulatedPortList.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGraphicsRectItem>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QJsonObject materialEntry(const QString &laserType, const QString &material)
+{
+    const QJsonObject row {{"Speed", 1800}, {"LaserPower", 56}, {"ProccessTimes", 1}};
+    return QJsonObject {
+        {"LaserType", laserType},
+        {"ProcessParameter",
+         QJsonArray {QJsonObject {{"MaterialName", material},
+                                  {"MaterialName_en", material},
+                                  {"AttributionTag", "Wood"},
+                                  {"AttributionTag_en", "Wood"},
+                                  {"Thick", 3},
+                                  {"Parameter", QJsonObject {{"Engrave", row}, {"Cut", row}}}}}}};
+}
+
+void writePresets(const QString &folder)
+{
+    QDir(folder).mkpath(QStringLiteral("data"));
+    QFile file(folder + QStringLiteral("/data/PrmPreset.vnpp"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QJsonObject presets {{"FileType", "Materials"},
+                               {"MaterialData", QJsonArray {materialEntry("LitoA", "small plywood"),
+                                                            materialEntry("Slate", "large plywood")}}};
+    file.write(QJsonDocument(presets).toJson());
+}
+
+} // namespace
+
+// Records the addresses the window hands to the web browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// The main window's settings, version dialog, update launcher and web pages.
+class TstMainDialogSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir exeDir;
+    SimulatedPortList ports;
+    SysParam *param = nullptr;
+    std::unique_ptr<MainDialog> window;
+
+    MainView *view() const { return window->findChild<MainView *>(); }
+    MainScene *scene() const { return qobject_cast<MainScene *>(view()->scene()); }
+
+    QString pickerEntryName() const
+    {
+        for (SelectListDialog *picker : window->findChildren<SelectListDialog *>()) {
+            if (picker->windowTitle() != QStringLiteral("Parameter Library"))
+                continue;
+            const QListView *list = picker->findChild<QListView *>();
+            if (!list || !list->model() || list->model()->rowCount() == 0)
+                return QString();
+            return list->model()->index(0, 0).data().toString();
+        }
+        return QStringLiteral("no picker");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        param = SysParam::getInstance();
+        param->setExecutableFolder(exeDir.path());
+        param->init();
+        param->setLaserType(1);
+        param->setWorkArea(QSize(300, 230));
+        param->setNotifyUpgrade(false);
+        writePresets(exeDir.path());
+        MainDialog::setMachineLinkOptions(ports.options());
+    }
+
+    void init()
+    {
+        MainDialog::resetFinalized();
+        MainDialog::setUpdaterLauncher({});
+        param->setExecutableFolder(exeDir.path());
+        param->setCurrentProject(QString());
+        DataManager::getInstance()->isSaved = true;
+        window = std::make_unique<MainDialog>(nullptr);
+        window->resize(1200, 800);
+        window->show();
+    }
+
+    void cleanup()
+    {
+        DataManager::getInstance()->isSaved = true;
+        window.reset();
+        param->setExecutableFolder(exeDir.path());
+    }
+
+    void webPages_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("release notes") << "onClickReleaseNote"
+                                       << "https://" + BuildSettings::webSiteHost()
+                                              + "/manual/vandro-desktop-releasenotes/";
+        QTest::newRow("manual") << "openManual"
+                                << "https://" + BuildSettings::webSiteHost() + "/manual/vandro_desktop/";
+        QTest::newRow("forum") << "openForum" << "https://" + BuildSettings::forumHost() + "/";
+    }
+
+    void webPages()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QString, address);
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+        QVERIFY(QMetaObject::invokeMethod(window.get(), slot.toLatin1().constData()));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(recorder.urls, QList<QUrl>({QUrl(address)}));
+    }
+
+    void formButtonsOpenManualAndForum()
+    {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+        QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("ManualButton")), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("ForumButton")), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(recorder.urls.size(), 2);
+        QCOMPARE(recorder.urls.at(0).path(), QStringLiteral("/manual/vandro_desktop/"));
+        QCOMPARE(recorder.urls.at(1).host(), BuildSettings::forumHost());
+    }
+
+    void updateStartsTheUpdaterBesideTheProgram()
+    {
+        // The program's own folder, where the updater is installed.
+        const QString folder = QCoreApplication::applicationDirPath();
+        const QString program = folder + QStringLiteral("/maintenancetool.app");
+        const QString record = exeDir.filePath(QStringLiteral("updater-arguments"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + record.toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        param->setExecutableFolder(QString());
+
+        window->onVersionUp();
+        QTRY_VERIFY(QFile::exists(record));
+        QFile::remove(program);
+        QTRY_VERIFY(QFileInfo(record).size() > 0);
+        QFile arguments(record);
+        QVERIFY(arguments.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(arguments.readAll()),
+                 QStringLiteral("[--updater]\n[--script ]\n[auto_update.qs]\n"));
+        QVERIFY(MainDialog::isFinalized());
+        QVERIFY(!window->isVisible());
+    }
+
+    void updaterThatCannotStartKeepsTheWindow()
+    {
+        param->setExecutableFolder(exeDir.filePath(QStringLiteral("nowhere")));
+        QString text;
+        whenModalShown([&text](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box)
+                return false;
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+        window->onVersionUp();
+        QCOMPARE(text, QStringLiteral("Failed to start maintenanceTool."));
+        QVERIFY(!MainDialog::isFinalized());
+        QVERIFY(window->isVisible());
+    }
+
+    void aboutShowsTheVersionDialog()
+    {
+        QString title;
+        whenModalShown([&title](QWidget *widget) {
+            if (widget->objectName() != QStringLiteral("VersionInfoDialog"))
+                return false;
+            title = widget->objectName();
+            qobject_cast<QDialog *>(widget)->reject();
+            return true;
+        });
+        window->onClickAbout();
+        QCOMPARE(title, QStringLiteral("VersionInfoDialog"));
+        QVERIFY(window->findChildren<QDialog *>(QStringLiteral("VersionInfoDialog")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TstMainDialogSettings)
+#include "tst_mainDialogSettings.moc"
