@@ -26,7 +26,7 @@ cmake --build "$BUILD_DIR" -j "$(build_jobs)"
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
     for binary in "$BUILD_DIR"/fuzz/fuzz_*; do
-        [ -x "$binary" ] && targets+=("$(basename "$binary" | sed 's/^fuzz_//')")
+        [ -f "$binary" ] && [ -x "$binary" ] && targets+=("$(basename "$binary" | sed 's/^fuzz_//')")
     done
 fi
 

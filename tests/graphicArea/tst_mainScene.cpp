@@ -444,6 +444,8 @@ private slots:
         confirm.setAlignment(Qt::AlignLeft | Qt::AlignTop);
         confirm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&confirm));
+        // Unscaled, so that the click lands on a whole scene point.
+        confirm.setTransform(QTransform());
         QSignalSpy positions(&confirm, SIGNAL(sendPos(QPointF)));
 
         ViewMouse::doubleClick(&confirm, QPointF(120, 120));

@@ -143,6 +143,10 @@ private slots:
         view.zoomIn();
         QCOMPARE(view.viewRect, QRectF(0, 0, 384, 256));
         QVERIFY2(showsFitted(&view, view.viewRect), qPrintable(describe(&view)));
+        // A resized view keeps showing the zoomed rectangle.
+        view.resize(500, 300);
+        QCOMPARE(view.viewRect, QRectF(0, 0, 384, 256));
+        QVERIFY2(showsFitted(&view, view.viewRect), qPrintable(describe(&view)));
     }
 
     void clickIsClampedIntoTheWorkArea_data()
@@ -165,9 +169,11 @@ private slots:
         scene.setMovableRange(QSize(600, 400));
         MaintenanceView view(&scene);
         view.resize(800, 600);
-        view.setTransform(QTransform());
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // Unscaled (the shown view fitted itself), so that clicks land on
+        // whole scene points.
+        view.setTransform(QTransform());
         QVERIFY(!view.marker->isVisible());
         QCOMPARE(view.marker->zValue(), 10.0);
         QSignalSpy positions(&view, SIGNAL(sendPos(QPointF)));

@@ -109,13 +109,32 @@ void gcodeEstimate(const QByteArray &bytes)
     estimate.calc();
 }
 
-void projectFile(const QByteArray &bytes, const QString &dir)
+namespace {
+
+// Loads one file into a project store of its own and, when it loads, writes
+// the project back as native data; the store then frees every item it made.
+template<typename Load>
+void loadAndWriteBack(Load load)
 {
     DataManager store;
-    if (store.loadProject(writeInput(dir, QStringLiteral("input.vnp"), bytes)) == 0)
+    if (load(store) == 0)
         store.getProjectData();
     store.dataClear();
     store.freeClearedItems();
+}
+
+} // namespace
+
+void projectFile(const QByteArray &bytes, const QString &dir)
+{
+    const QString path = writeInput(dir, QStringLiteral("input.vnp"), bytes);
+    loadAndWriteBack([&](DataManager &store) { return store.loadProject(path); });
+}
+
+void browserProject(const QByteArray &bytes, const QString &dir)
+{
+    const QString path = writeInput(dir, QStringLiteral("input.vnw"), bytes);
+    loadAndWriteBack([&](DataManager &store) { return store.loadBrowserProject(path); });
 }
 
 namespace {

@@ -29,6 +29,9 @@ void gcodeEstimate(const QByteArray &bytes);
 // A project file loaded from dir into a project store of its own, then
 // written back as project data.
 void projectFile(const QByteArray &bytes, const QString &dir);
+// A browser-edition project imported from dir into a project store of its
+// own, then written back as native project data.
+void browserProject(const QByteArray &bytes, const QString &dir);
 // A preset library file: the image library and the parameter library of
 // every machine model, as lists, with every row's texts and icons.
 void presetLibrary(const QByteArray &bytes);

@@ -57,6 +57,8 @@ private slots:
             ReaderExercise::gcodeEstimate(bytes);
         } else if (reader == QLatin1String("projectFile")) {
             ReaderExercise::projectFile(bytes, dir.path());
+        } else if (reader == QLatin1String("browserProject")) {
+            ReaderExercise::browserProject(bytes, dir.path());
         } else if (reader == QLatin1String("presetLibrary")) {
             ReaderExercise::presetLibrary(bytes);
         } else if (reader == QLatin1String("firmwareStatus")) {

@@ -249,8 +249,8 @@ private slots:
         QVERIFY(!MainDialog::isFinalized());
     }
 
-    // The window closes itself inside its constructor; the resize that the
-    // start-up would send finds no view and does nothing.
+    // The window closes itself inside its constructor; the resizes that the
+    // start-up would send find no view and do nothing.
     void acceptedOfferClosesTheWindow()
     {
         server.setReply(R"({"latestVersion":"2.0.0"})");
@@ -261,6 +261,9 @@ private slots:
         QVERIFY(!window.isVisible());
         QResizeEvent resize(QSize(640, 480), window.size());
         QCoreApplication::sendEvent(&window, &resize);
+        QWidget *area = window.findChild<QWidget *>(QStringLiteral("GraphicsViewArea"));
+        QResizeEvent areaResize(QSize(400, 300), area->size());
+        QCoreApplication::sendEvent(area, &areaResize);
     }
 
     void updaterThatDoesNotStart()
@@ -357,6 +360,32 @@ private slots:
         DataManager::getInstance()->isSaved = true;
     }
 
+    // The canvas view fills its area and shows the whole work area, when the
+    // window is first shown and after every resize.
+    void canvasFollowsItsArea()
+    {
+        param->setNotifyUpgrade(false);
+        MainDialog window(nullptr);
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const MainView *view = window.findChild<MainView *>();
+        const QWidget *area = window.findChild<QWidget *>(QStringLiteral("GraphicsViewArea"));
+        const QSizeF workArea = param->getWorkArea();
+        for (const QSize &size : {QSize(1200, 800), QSize(900, 1000), QSize(1400, 700)}) {
+            window.resize(size);
+            QTRY_COMPARE(view->size(), area->size());
+            const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+            const QString text = QStringLiteral("%1 x %2 in a window of %3 x %4")
+                                     .arg(shown.width()).arg(shown.height())
+                                     .arg(size.width()).arg(size.height());
+            QVERIFY2(shown.width() >= workArea.width() - 1 && shown.height() >= workArea.height() - 1,
+                     qPrintable(text));
+            QVERIFY2(qMin(shown.width() / workArea.width(), shown.height() / workArea.height()) < 1.02,
+                     qPrintable(text));
+        }
+    }
+
     // The whole window with two drawings on the canvas; with VANDRO_SCREENSHOT
     // set, the picture is also saved there.
     void windowWithTwoItems()
@@ -365,8 +394,6 @@ private slots:
         MainDialog window(nullptr);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QResizeEvent resize(QSize(640, 480), window.size());
-        QCoreApplication::sendEvent(&window, &resize);
 
         MainScene *scene = qobject_cast<MainScene *>(window.findChild<MainView *>()->scene());
         DataManager *data = DataManager::getInstance();

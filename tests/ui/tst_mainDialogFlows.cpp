@@ -7,6 +7,7 @@
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
+#include "ui/widgets/customTableWidget.h"
 #include "ui/widgets/paramWidget.h"
 
 #include "support/modalDriver.h"
@@ -38,11 +39,18 @@ QString writeFile(const QString &path, const QByteArray &content)
     return path;
 }
 
-QString writeDrawing(const QTemporaryDir &dir, const QString &name)
+// A 30 x 20 mm drawing: one outlined rectangle a stroke colour, nested.
+QString writeDrawing(const QTemporaryDir &dir, const QString &name,
+                     const QStringList &strokes = {QStringLiteral("#000000")})
 {
+    QByteArray shapes;
+    for (int i = 0; i < strokes.size(); ++i)
+        shapes += QStringLiteral("<rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%3\" fill=\"none\" stroke=\"%4\"/>")
+                      .arg(1 + i).arg(28 - 2 * i).arg(18 - 2 * i).arg(strokes.at(i))
+                      .toUtf8();
     return writeFile(dir.filePath(name),
                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30mm\" height=\"20mm\" viewBox=\"0 0 30 20\">"
-                     "<rect x=\"1\" y=\"1\" width=\"28\" height=\"18\" fill=\"none\" stroke=\"#000000\"/></svg>");
+                     + shapes + "</svg>");
 }
 
 // Answers the next file dialog with the given path, or cancels it.
@@ -139,11 +147,12 @@ private:
         return QString::number(window->onClickSaveAs());
     }
 
-    QString writeNativeProject(const QString &name, const QStringList &drawings)
+    QString writeNativeProject(const QString &name, const QStringList &drawings,
+                               const QStringList &strokes = {QStringLiteral("#000000")})
     {
         // A project made by the program itself, through a second save.
         for (const QString &drawing : drawings)
-            drop({writeDrawing(*dir, drawing)});
+            drop({writeDrawing(*dir, drawing, strokes)});
         const QString path = dir->filePath(name);
         saveAs(path);
         window->onClickNewProject();
@@ -470,12 +479,13 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::newRow("arrow nudge") << "nudge";
         QTest::newRow("panel reorder") << "order";
+        QTest::newRow("row reorder") << "row";
     }
 
     void unrecordedEditsAskOnClose()
     {
         QFETCH(QString, edit);
-        const QString path = writeNativeProject("edits.vnp", {"star.svg", "moon.svg"});
+        const QString path = writeNativeProject("edits.vnp", {"star.svg", "moon.svg"}, {"#ff0000", "#0000ff"});
         answerNextFileDialog(path);
         window->onClickLoad();
         QVERIFY(data->isSaved);
@@ -489,9 +499,16 @@ private slots:
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
             QCoreApplication::sendEvent(scene(), &key);
             QVERIFY(frame->curRect.topLeft() != before);
-        } else {
+        } else if (edit == "order") {
             window->onChangeOrder(0, 1);
             QCOMPARE(formalNames(), QStringList({"moon.svg", "star.svg"}));
+        } else {
+            // What a swatch dropped on another row of its panel reports.
+            ItemInfo *item = data->ImageItem().first();
+            QCOMPARE(item->params.first()->color, QColor("#ff0000"));
+            auto *table = panels().first()->findChild<CustomTableWidget *>(QStringLiteral("PathParamTable"));
+            emit table->moveRow(0, 1);
+            QCOMPARE(item->params.first()->color, QColor("#0000ff"));
         }
         QVERIFY(!data->isSaved);
     }

@@ -12,11 +12,13 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -92,6 +94,22 @@ private:
         return QStringLiteral("no picker");
     }
 
+    // The settings dialog from the Option menu, its model box moved to the
+    // largest model and saved (or cancelled).
+    void settingsFromTheMenu(bool save)
+    {
+        whenModalShown([save](QWidget *widget) {
+            if (widget->objectName() != QStringLiteral("MachineSettingDialog"))
+                return false;
+            widget->findChild<QComboBox *>(QStringLiteral("LaserType"))->setCurrentIndex(4);
+            const QString button = save ? QStringLiteral("SaveButton") : QStringLiteral("CancelButton");
+            QTest::mouseClick(widget->findChild<QPushButton *>(button), Qt::LeftButton);
+            return true;
+        });
+        auto *optionButton = window->findChild<QPushButton *>(QStringLiteral("OptionButton"));
+        optionButton->menu()->actions().constFirst()->trigger();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -115,6 +133,7 @@ private slots:
         window = std::make_unique<MainDialog>(nullptr);
         window->resize(1200, 800);
         window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
     void cleanup()
@@ -122,6 +141,8 @@ private slots:
         DataManager::getInstance()->isSaved = true;
         window.reset();
         param->setExecutableFolder(exeDir.path());
+        param->setLaserType(1);
+        param->setWorkArea(QSize(300, 230));
     }
 
     void webPages_data()
@@ -200,6 +221,43 @@ private slots:
         QCOMPARE(text, QStringLiteral("Failed to start maintenanceTool."));
         QVERIFY(!MainDialog::isFinalized());
         QVERIFY(window->isVisible());
+    }
+
+    void settingsWithAModelChangeRebuildTheCanvas()
+    {
+        QCOMPARE(pickerEntryName(), QStringLiteral("small plywood"));
+
+        settingsFromTheMenu(true);
+
+        QCOMPARE(param->getLaserType(), quint16(4));
+        QCOMPARE(param->getWorkArea(), QSize(1050, 630));
+        QCOMPARE(scene()->workArea->rect(), QRectF(0, 0, 1050, 630));
+        QCOMPARE(scene()->sceneRect(), QRectF(0, 0, 1050, 630));
+        // The grid follows the new area: a line at its far edge.
+        bool farLine = false;
+        for (QGraphicsItem *item : scene()->items()) {
+            if (auto *line = qgraphicsitem_cast<QGraphicsLineItem *>(item))
+                farLine = farLine || qFuzzyCompare(line->line().x1(), 1050.0);
+        }
+        QVERIFY(farLine);
+        // The view is fitted to the larger area: all of it shown, and one of
+        // its sides filling the view (the old scale would show a third).
+        const QRectF shown = view()->mapToScene(view()->viewport()->rect()).boundingRect();
+        const QString size = QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height());
+        QVERIFY2(shown.width() >= 1049 && shown.height() >= 629, qPrintable(size));
+        QVERIFY2(qMin(shown.width() / 1050, shown.height() / 630) < 1.02, qPrintable(size));
+        QCOMPARE(pickerEntryName(), QStringLiteral("large plywood"));
+    }
+
+    void cancelledSettingsChangeNothing()
+    {
+        const QTransform before = view()->transform();
+        settingsFromTheMenu(false);
+        QCOMPARE(param->getLaserType(), quint16(1));
+        QCOMPARE(param->getWorkArea(), QSize(300, 230));
+        QCOMPARE(scene()->workArea->rect(), QRectF(0, 0, 300, 230));
+        QCOMPARE(view()->transform(), before);
+        QCOMPARE(pickerEntryName(), QStringLiteral("small plywood"));
     }
 
     void aboutShowsTheVersionDialog()

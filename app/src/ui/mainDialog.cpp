@@ -139,6 +139,9 @@ void MainDialog::graphicsAreaInit()
     jogStep = 3;
     connect(maintenanceView, SIGNAL(sendPos(QPointF)), this, SLOT(onMoveDirectly(QPointF)));
     scene->installEventFilter(this);
+    // The window's own resize comes before its layout has sized the canvas
+    // area, so the views follow the area itself.
+    ui->GraphicsViewArea->installEventFilter(this);
     qInfo() << QStringLiteral("GraphicsArea Initialized.");
 }
 
@@ -359,6 +362,10 @@ void MainDialog::projectInit()
 
 bool MainDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->GraphicsViewArea && event->type() == QEvent::Resize) {
+        fitViewsToArea();
+        return false;
+    }
     if (watched != scene)
         return QMainWindow::eventFilter(watched, event);
 
@@ -405,11 +412,19 @@ void MainDialog::mouseReleaseEvent(QMouseEvent *event)
 void MainDialog::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    // The view is gone when the window has shut down inside its constructor.
-    if (!mainView)
+    fitViewsToArea();
+}
+
+void MainDialog::fitViewsToArea()
+{
+    // The views are gone once the window has shut down, possibly inside its
+    // constructor.
+    if (!mainView || !maintenanceView)
         return;
     mainView->resize(ui->GraphicsViewArea->size());
     mainView->fitInViewRect();
+    maintenanceView->resize(ui->GraphicsViewArea->size());
+    maintenanceView->fitInViewRect();
 }
 
 void MainDialog::closeEvent(QCloseEvent *event)

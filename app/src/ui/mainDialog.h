@@ -152,6 +152,8 @@ private:
     int checkProcessAreaOfImages();
     void closeProgressWindow();
     void jogBy(QPointF delta);
+    // Both views take the size of the canvas area and show their range whole.
+    void fitViewsToArea();
     // False once the close event has deleted the canvas, the command manager
     // and the machine front end: queued calls and timers may still arrive.
     bool isAlive() const;
@@ -162,6 +164,9 @@ private:
     bool isUntitled() const;
     // The steps every save runs first; 505 when items lie outside the work area.
     int prepareSave();
+    // What every save does with the store's answer: 502 is shown, anything
+    // else marks the project saved.
+    int finishSave(int result);
     void applyProject(int code);
     int createLibraryModel();
     int createMaterialModel();

@@ -39,8 +39,7 @@ void MainDialog::onConfirmPositionOpen()
     maintenanceView->marker->hide();
     mainView->hide();
     maintenanceView->show();
-    maintenanceView->resize(ui->GraphicsViewArea->size());
-    maintenanceView->fitInViewRect();
+    fitViewsToArea();
     ui->ToolWidget->setEnabled(false);
     ui->UtilityFrame->setEnabled(false);
     ui->ConfirmPosition->setEnabled(false);
@@ -56,8 +55,7 @@ void MainDialog::onConfirmPositionClose()
     maintenanceView->marker->hide();
     maintenanceView->hide();
     mainView->show();
-    mainView->resize(ui->GraphicsViewArea->size());
-    mainView->fitInViewRect();
+    fitViewsToArea();
     ui->ToolWidget->setEnabled(true);
     ui->UtilityFrame->setEnabled(true);
     ui->ConfirmPosition->setEnabled(true);

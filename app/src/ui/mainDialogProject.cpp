@@ -96,14 +96,7 @@ int MainDialog::onClickSave()
         return 505;
     if (isUntitled())
         return onClickSaveAs();
-    if (dataManager->saveProject() == 502) {
-        showErrMes(QtInfoMsg, tr("Failed to open project."));
-        return 502;
-    }
-    dataManager->isSaved = true;
-    qInfo() << QStringLiteral("Save done.");
-    setWindowTitle(titleFor(dataManager->projectName()));
-    return 0;
+    return finishSave(dataManager->saveProject());
 }
 
 int MainDialog::onClickSaveAs()
@@ -118,7 +111,12 @@ int MainDialog::onClickSaveAs()
     rememberFolder(&saveAsFolder(), path);
     if (!path.endsWith(projectExtension))
         path += projectExtension;
-    if (dataManager->saveProject(path) == 502) {
+    return finishSave(dataManager->saveProject(path));
+}
+
+int MainDialog::finishSave(int result)
+{
+    if (result == 502) {
         showErrMes(QtInfoMsg, tr("Failed to open project."));
         return 502;
     }

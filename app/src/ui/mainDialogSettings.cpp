@@ -31,9 +31,8 @@ void MainDialog::onClickSettingMenu()
     scene->createGrid();
     mainView->setSceneAndRange(scene);
     maintenanceView->setSceneAndRange(scene);
-    // The view keeps the old scale otherwise, and a larger area would not fit.
-    mainView->resize(ui->GraphicsViewArea->size());
-    mainView->fitInViewRect();
+    // The views keep the old scale otherwise, and a larger area would not fit.
+    fitViewsToArea();
 }
 
 void MainDialog::sendParaChange()

@@ -67,6 +67,12 @@ void MainView::fitInViewRect()
     fitInView(viewRect, Qt::KeepAspectRatio);
 }
 
+void MainView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    fitInViewRect();
+}
+
 void MainView::wheelEvent(QWheelEvent *event)
 {
     const int degrees = event->angleDelta().y() / 8;

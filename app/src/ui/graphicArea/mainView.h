@@ -28,6 +28,8 @@ public slots:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    // A resized view still shows what it showed, at the scale that now fits.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showSize(double width, double height);

@@ -52,6 +52,12 @@ void MaintenanceView::fitInViewRect()
     fitInView(rangeRect, Qt::KeepAspectRatio);
 }
 
+void MaintenanceView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    fitInViewRect();
+}
+
 QPointF MaintenanceView::laserPos() const
 {
     const QGraphicsEllipseItem *current = headMarker();
