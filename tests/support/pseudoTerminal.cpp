@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -20,8 +21,24 @@ PseudoTerminal::PseudoTerminal()
     // and closes (and a hang-up of the master reaches the host).
     ::close(slave);
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    // The kernel hands a closed terminal's number to the next one opened, by
+    // this test or by another one running beside it; a host still holding the
+    // old port would then reach a stranger's firmware. The host gets a name
+    // of its own instead, gone with the terminal.
+    char folder[] = "/tmp/vandro-pty-XXXXXX";
+    if (!::mkdtemp(folder)) {
+        ::close(master);
+        return;
+    }
+    const QByteArray link = QByteArray(folder) + "/tty" + QByteArray(folder).right(6);
+    if (::symlink(name, link.constData()) != 0) {
+        ::rmdir(folder);
+        ::close(master);
+        return;
+    }
     masterFd = master;
-    path = QString::fromLocal8Bit(name);
+    linkFolder = QString::fromLocal8Bit(folder);
+    path = QString::fromLocal8Bit(link);
 }
 
 PseudoTerminal::~PseudoTerminal()
@@ -34,6 +51,11 @@ void PseudoTerminal::close()
     if (masterFd >= 0)
         ::close(masterFd);
     masterFd = -1;
+    if (!linkFolder.isEmpty()) {
+        ::unlink(path.toLocal8Bit().constData());
+        ::rmdir(linkFolder.toLocal8Bit().constData());
+        linkFolder.clear();
+    }
 }
 
 bool PseudoTerminal::write(const QByteArray &bytes)

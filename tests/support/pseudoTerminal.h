@@ -4,7 +4,8 @@
 #include <QString>
 
 // A pseudo-terminal pair whose slave side is left for the host to open by its
-// path; the test (or the firmware simulator) holds the master side.
+// path (a link of its own to the terminal, removed on close); the test (or the
+// firmware simulator) holds the master side.
 class PseudoTerminal
 {
 public:
@@ -33,4 +34,5 @@ public:
 private:
     int masterFd = -1;
     QString path;
+    QString linkFolder;
 };

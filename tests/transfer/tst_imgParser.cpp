@@ -305,34 +305,37 @@ void TstImgParser::refusesPicturesBeyondTheDecodeBudget()
     QVERIFY(!tallParser.loadFile(png));
 
     // The header of a one-bit BMP of 9000 x 9000 pixels: its reader cannot
-    // decode it scaled, and 81 million pixels are not decoded whole.
-    QByteArray bmp("BM");
-    const auto put = [&bmp](quint32 value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            bmp.append(char((value >> (8 * i)) & 0xff));
-    };
-    put(62 + 1125 * 9000, 4);
-    put(0, 4);
-    put(62, 4);
-    put(40, 4);
-    put(9000, 4);
-    put(9000, 4);
-    put(1, 2);
-    put(1, 2);
-    for (int i = 0; i < 6; ++i)
+    // decode it scaled, and 81 million pixels are not decoded whole. Stored
+    // top-down, its height is negative and the rows as many.
+    for (const int height : {9000, -9000}) {
+        QByteArray bmp("BM");
+        const auto put = [&bmp](quint32 value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                bmp.append(char((value >> (8 * i)) & 0xff));
+        };
+        put(62 + 1125 * 9000, 4);
         put(0, 4);
-    put(0x000000, 4);
-    put(0xffffff, 4);
-    QFile file(dir.filePath("huge.bmp"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bmp);
-    file.close();
-    QCOMPARE(QImageReader(file.fileName()).size(), QSize(9000, 9000));
+        put(62, 4);
+        put(40, 4);
+        put(9000, 4);
+        put(quint32(height), 4);
+        put(1, 2);
+        put(1, 2);
+        for (int i = 0; i < 6; ++i)
+            put(0, 4);
+        put(0x000000, 4);
+        put(0xffffff, 4);
+        QFile file(dir.filePath("huge.bmp"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bmp);
+        file.close();
+        QCOMPARE(QImageReader(file.fileName()).size(), QSize(9000, height));
 
-    ImgParser parser(0);
-    QTest::ignoreMessage(QtWarningMsg, "Picture of 9000 x 9000 pixels is too large to load.");
-    QVERIFY(!parser.loadFile(file.fileName()));
-    QCOMPARE(parser.outerSize(), QSizeF(0, 0));
+        ImgParser parser(0);
+        QTest::ignoreMessage(QtWarningMsg, "Picture of 9000 x 9000 pixels is too large to load.");
+        QVERIFY(!parser.loadFile(file.fileName()));
+        QCOMPARE(parser.outerSize(), QSizeF(0, 0));
+    }
 }
 
 void TstImgParser::greyLevelsAndAlpha_data()

@@ -44,8 +44,11 @@ QSize boundedSize(QSize size)
 QImage readBounded(const QString &filePath)
 {
     QImageReader reader(filePath);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * qint64(size.height()) > MaxDecodedPixels) {
+    // A bitmap stored top-down gives its height as a negative number, and
+    // decodes to the same number of rows.
+    const QSize stated = reader.size();
+    const QSize size(qAbs(stated.width()), qAbs(stated.height()));
+    if (qint64(size.width()) * qint64(size.height()) > MaxDecodedPixels) {
         const QSize target = boundedSize(size);
         if (target.isEmpty() || reader.format() != "jpeg") {
             qWarning() << "Picture of" << size.width() << "x" << size.height()
