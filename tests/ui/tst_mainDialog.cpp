@@ -6,6 +6,7 @@
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
+#include "ui/widgets/paramWidget.h"
 
 #include "support/loopbackHttpServer.h"
 #include "support/messageRecorder.h"
@@ -395,19 +396,17 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+        // Imported as a drop does, so that the parameter panels follow.
         MainScene *scene = qobject_cast<MainScene *>(window.findChild<MainView *>()->scene());
         DataManager *data = DataManager::getInstance();
-        QMap<QString, EN_LOAD_STATE> states;
-        const QList<ItemInfo *> items = data->loadImage(
+        emit scene->dropFiles(
             {writeDrawing(dir, QStringLiteral("frame.svg")),
              writeDrawing(dir, QStringLiteral("star.svg"),
                           "<path d=\"M15 1 L19 8 L28 8 L21 13 L24 19 L15 15 L6 19 L9 13 L2 8 L11 8 Z\" "
-                          "fill=\"#d32f2f\" stroke=\"#1565c0\"/>")},
-            &states);
+                          "fill=\"#d32f2f\" stroke=\"#1565c0\"/>")});
+        const QList<ItemInfo *> items = data->ImageItem();
         QCOMPARE(items.size(), 2);
-        data->appendItems(items);
-        for (ItemInfo *item : items)
-            item->setItemToScene(scene);
+        QCOMPARE(window.findChildren<ParamWidget *>().size(), 2);
         items.last()->setPosX(60);
         items.last()->setPosY(40);
         items.last()->frame->updateScale();
@@ -421,10 +420,9 @@ private slots:
         if (!target.isEmpty())
             QVERIFY(shot.save(target));
 
-        for (ItemInfo *item : items)
-            item->removeItemFromScene(scene);
-        data->dataClear();
-        data->freeClearedItems();
+        data->isSaved = true;
+        window.onClickNewProject();
+        QVERIFY(data->ImageItem().isEmpty());
     }
 
     // Calls already queued, or a timer already running, when the window shuts
