@@ -13,6 +13,7 @@
 #include "support/modalDriver.h"
 #include "support/simulatedPortList.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -176,6 +177,7 @@ private slots:
         DataManager::getInstance()->dataClear();
         firmware.reset();
         ports.reset();
+        param->setLaserType(1);
     }
 
     void jobIsSentToTheEnd()
@@ -380,6 +382,23 @@ private slots:
         QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
         QVERIFY(!view->isVisible());
         QVERIFY(button("StartProcessing")->isEnabled());
+    }
+
+    // Saved settings reach the machine at once: a larger model's driver power
+    // and the seek speed, as maintenance text with the laser off.
+    void savedSettingsGoToTheMachine()
+    {
+        whenModalShown([](QWidget *widget) {
+            if (widget->objectName() != QStringLiteral("MachineSettingDialog"))
+                return false;
+            widget->findChild<QComboBox *>(QStringLiteral("LaserType"))->setCurrentIndex(4);
+            QTest::mouseClick(widget->findChild<QPushButton *>(QStringLiteral("SaveButton")), Qt::LeftButton);
+            return true;
+        });
+        window->onClickSettingMenu();
+        QCOMPARE(param->getDriverPower(), quint16(980));
+        const QByteArray lines = "S0\nM96X400Y980\nG0F" + QByteArray::number(param->getOffMachiningSpeed()) + "\n";
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), lines, linkWait);
     }
 
     void rangeTraceOutlinesTheProcessingRange()

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QJsonArray>
@@ -203,6 +204,58 @@ private slots:
                  QStringLiteral("[--updater]\n[--script ]\n[auto_update.qs]\n"));
         QVERIFY(MainDialog::isFinalized());
         QVERIFY(!window->isVisible());
+    }
+
+    // An untitled, modified project: the update asks where to save it first;
+    // cancelling that leads to the question whether to go on without saving.
+    void updateOfAnUntitledModifiedProject_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("go on without saving") << int(QMessageBox::Yes);
+        QTest::newRow("cancel") << int(QMessageBox::Cancel);
+    }
+
+    void updateOfAnUntitledModifiedProject()
+    {
+        QFETCH(int, answer);
+        int launches = 0;
+        MainDialog::setUpdaterLauncher([&launches](const QString &, const QStringList &) {
+            ++launches;
+            return true;
+        });
+        DataManager::getInstance()->isSaved = false;
+        QStringList seen;
+        // The save-as dialog, the update question and, once the updater has
+        // started, the close question about the unsaved work.
+        whenModalShown([&seen, answer](QWidget *widget) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
+                seen << QStringLiteral("save as");
+                dialog->reject();
+                return false;
+            }
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || seen.contains(box->text()))
+                return false;
+            seen << box->text();
+            const bool update = box->windowTitle() == QStringLiteral("SoftwareVersionUp");
+            box->button(update ? QMessageBox::StandardButton(answer) : QMessageBox::No)->click();
+            return !update || answer != QMessageBox::Yes;
+        });
+        window->onVersionUp();
+
+        const QString question = QStringLiteral("Would you like to continue upgrading without saving project?");
+        if (answer == QMessageBox::Yes) {
+            QTRY_COMPARE(seen, QStringList({"save as", question,
+                                            "Opened Project has not saved.\nDo you want to save and exit?"}));
+            QCOMPARE(launches, 1);
+            QVERIFY(MainDialog::isFinalized());
+        } else {
+            QCOMPARE(seen, QStringList({"save as", question}));
+            QCOMPARE(launches, 0);
+            QVERIFY(!MainDialog::isFinalized());
+            QVERIFY(window->isVisible());
+            QVERIFY(!DataManager::getInstance()->isSaved);
+        }
     }
 
     void updaterThatCannotStartKeepsTheWindow()
