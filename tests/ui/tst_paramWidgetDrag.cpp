@@ -1,6 +1,7 @@
 #include "common/dataManager.h"
 #include "graphics/itemInfo.h"
 #include "support/mouseDrag.h"
+#include "support/paramPanelFixture.h"
 #include "ui/widgets/customTableWidget.h"
 #include "ui/widgets/paramWidget.h"
 #include "ui/widgets/verticalOrderedWidget.h"
@@ -14,18 +15,7 @@
 
 #include <memory>
 
-namespace {
-
-const char threeColourSvg[] =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60mm\" height=\"20mm\" viewBox=\"0 0 60 20\">"
-    "<rect x=\"0\" y=\"0\" width=\"18\" height=\"18\" fill=\"none\" stroke=\"#ff0000\"/>"
-    "<rect x=\"20\" y=\"0\" width=\"18\" height=\"18\" fill=\"none\" stroke=\"#00ff00\"/>"
-    "<rect x=\"40\" y=\"0\" width=\"18\" height=\"18\" fill=\"none\" stroke=\"#0000ff\"/>"
-    "</svg>";
-
-enum Column { ColorColumn, UseColumn, SpeedColumn, PowerColumn, TimesColumn };
-
-}
+using namespace ParamPanelFixture;
 
 // Reordering by real drags through the platform's drag loop: a row by its
 // colour swatch within a panel, a panel by its title within the column.
@@ -37,34 +27,9 @@ private:
     QTemporaryDir dir;
     DataManager *store = DataManager::getInstance();
 
-    std::unique_ptr<ItemInfo> load(const QString &fileName)
-    {
-        auto item = std::make_unique<ItemInfo>();
-        if (item->setup(dir.filePath(fileName), {Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1}) != LOAD_STATE_SUCCESS)
-            return nullptr;
-        return item;
-    }
-    std::unique_ptr<ItemInfo> drawing() { return load(QStringLiteral("colours.svg")); }
-    std::unique_ptr<ItemInfo> picture() { return load(QStringLiteral("photo.png")); }
+    std::unique_ptr<ItemInfo> drawing() { return loadItem(dir, QStringLiteral("colours.svg")); }
+    std::unique_ptr<ItemInfo> picture() { return loadItem(dir, QStringLiteral("photo.png")); }
 
-    static CustomTableWidget *table(ParamWidget &panel)
-    {
-        return panel.findChild<CustomTableWidget *>(QStringLiteral("PathParamTable"));
-    }
-    template <typename T> static T *cell(ParamWidget &panel, int row, Column column)
-    {
-        return qobject_cast<T *>(table(panel)->cellWidget(row, column));
-    }
-    static QString swatchColor(ParamWidget &panel, int row)
-    {
-        const QString sheet = table(panel)->cellWidget(row, ColorColumn)->styleSheet();
-        return QRegularExpression(QStringLiteral("background-color:(#[0-9a-f]{6})$")).match(sheet).captured(1);
-    }
-    static void clearCell(QWidget *edit)
-    {
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    }
     static QPoint centerIn(QWidget *widget, QWidget *of)
     {
         return of->mapFrom(widget->window(), widget->mapTo(widget->window(), widget->rect().center()));
@@ -74,13 +39,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        QFile svg(dir.filePath(QStringLiteral("colours.svg")));
-        QVERIFY(svg.open(QIODevice::WriteOnly));
-        svg.write(threeColourSvg);
-        svg.close();
-        QImage image(30, 20, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QVERIFY(image.save(dir.filePath(QStringLiteral("photo.png"))));
+        QVERIFY(writeFiles(dir));
         QVERIFY(drawing());
         QCOMPARE(drawing()->params.size(), 3);
     }

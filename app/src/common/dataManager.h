@@ -100,6 +100,10 @@ private:
     // Frees an item with its frame and parser; only for items nobody else
     // has seen or that the rule above releases.
     static void destroy(ItemInfo *item);
+    // The whole text of a project file; 602 when it cannot be opened.
+    static int readProjectFile(const QString &path, QByteArray *bytes);
+    // False when the text is not one JSON object.
+    static bool readJsonObject(const QByteArray &bytes, QJsonObject *object);
 
     QList<ItemInfo *> ownedItems;
 };

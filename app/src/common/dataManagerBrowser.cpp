@@ -1,20 +1,14 @@
 // Browser-edition project import.
 #include "common/dataManager.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QtDebug>
 
 int DataManager::loadBrowserProject(QString path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << QStringLiteral("Failed to open project.");
-        return 602;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    QByteArray bytes;
+    if (const int result = readProjectFile(path, &bytes))
+        return result;
 
     QString fileName = path.split(QLatin1Char('/')).last();
     if (fileName.size() >= 4)
@@ -22,10 +16,8 @@ int DataManager::loadBrowserProject(QString path)
     projName = fileName;
 
     // A damaged file must not import as an empty project.
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()
-        || !readBrowserProjectData(document.object())) {
+    QJsonObject object;
+    if (!readJsonObject(bytes, &object) || !readBrowserProjectData(object)) {
         qWarning() << QStringLiteral("Existing invalid data.");
         return 603;
     }

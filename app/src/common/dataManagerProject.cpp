@@ -52,21 +52,37 @@ void DataManager::writeDown(QJsonObject &obj) const
     obj.insert(QStringLiteral("Image"), images);
 }
 
-int DataManager::loadProject(QString path)
+int DataManager::readProjectFile(const QString &path, QByteArray *bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << QStringLiteral("Failed to open project.");
         return 602;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    *bytes = file.readAll();
+    return 0;
+}
+
+bool DataManager::readJsonObject(const QByteArray &bytes, QJsonObject *object)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    *object = document.object();
+    return true;
+}
+
+int DataManager::loadProject(QString path)
+{
+    QByteArray bytes;
+    if (const int result = readProjectFile(path, &bytes))
+        return result;
 
     // A damaged file must not load as an empty project that a later save
     // would write over it.
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    QJsonObject object;
+    if (!readJsonObject(bytes, &object)) {
         qWarning() << QStringLiteral("Existing invalid data.");
         return 603;
     }
@@ -75,7 +91,7 @@ int DataManager::loadProject(QString path)
     // file without the items that were not read.
     const QString previousPath = projPath;
     projPath = path;
-    if (!readData(document.object())) {
+    if (!readData(object)) {
         projPath = previousPath;
         qWarning() << QStringLiteral("Existing invalid data.");
         return 603;
