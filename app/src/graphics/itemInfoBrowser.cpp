@@ -2,6 +2,7 @@
 #include "graphics/itemInfo.h"
 
 #include "graphics/graphicsFlexibleFrame.h"
+#include "transfer/jsonNumbers.h"
 #include "transfer/paramData.h"
 #include "transfer/svgParser.h"
 #include "transfer/unitTransfer.h"
@@ -13,21 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
 // A crafted pass list could ask for millions of rows; no item needs more.
 constexpr qint64 MaxBrowserRows = 65536;
 
-short clampToShort(double value)
-{
-    if (!(value >= std::numeric_limits<short>::min()))
-        return std::numeric_limits<short>::min();
-    if (value > std::numeric_limits<short>::max())
-        return std::numeric_limits<short>::max();
-    return static_cast<short>(value);
-}
+using JsonNumbers::clampToShort;
 
 // "feedrate": a number or the text of one; its whole part.
 short speedValue(const QJsonValue &value)
@@ -42,12 +35,8 @@ short speedValue(const QJsonValue &value)
 // "intensity" and "processTimes": a whole number or the text of one, else 0.
 short wholeValue(const QJsonValue &value)
 {
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::trunc(number) != number)
-            return 0;
-        return clampToShort(number);
-    }
+    if (value.isDouble())
+        return JsonNumbers::wholeShort(value);
     bool ok = false;
     const qlonglong number = value.toString().toLongLong(&ok);
     return ok ? clampToShort(double(number)) : 0;

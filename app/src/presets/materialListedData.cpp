@@ -1,27 +1,12 @@
 #include "presets/materialListedData.h"
 
-#include <QJsonValue>
+#include "transfer/jsonNumbers.h"
 
-#include <cmath>
-#include <limits>
+#include <QJsonValue>
 
 namespace {
 
-// A whole number as QJsonValue::toInt(0) reads it, clamped to the 16-bit
-// field instead of wrapping around.
-short wholeShort(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number)
-        return 0;
-    if (number < std::numeric_limits<short>::min())
-        return std::numeric_limits<short>::min();
-    if (number > std::numeric_limits<short>::max())
-        return std::numeric_limits<short>::max();
-    return static_cast<short>(number);
-}
+using JsonNumbers::wholeShort;
 
 void readRow(const QJsonObject &values, ParamData *row)
 {

@@ -1,25 +1,16 @@
 #include "transfer/paramData.h"
 
+#include "transfer/jsonNumbers.h"
+
 #include <QJsonValue>
 #include <QString>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
-// Project files are hand-editable: a number beyond the 16-bit field is clamped
-// instead of wrapping around on narrowing.
-short clampToShort(double value)
-{
-    const double low = std::numeric_limits<short>::min();
-    const double high = std::numeric_limits<short>::max();
-    if (!(value >= low))
-        return std::numeric_limits<short>::min();
-    if (value > high)
-        return std::numeric_limits<short>::max();
-    return static_cast<short>(value);
-}
+using JsonNumbers::clampToShort;
+using JsonNumbers::wholeShort;
 
 short truncatedShort(const QJsonValue &value)
 {
@@ -27,17 +18,6 @@ short truncatedShort(const QJsonValue &value)
     if (!std::isfinite(number))
         return 0;
     return clampToShort(std::trunc(number));
-}
-
-// Like QJsonValue::toInt(0): a number that is not whole reads as 0.
-short wholeShort(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number)
-        return 0;
-    return clampToShort(number);
 }
 
 } // namespace
