@@ -150,6 +150,9 @@ private:
     void processStart();
     QStringList createProcessGCode();
     int checkProcessAreaOfImages();
+    // Dissolves the canvas group (each item then holds its own placement) and
+    // checks the work area; false when items lie outside it.
+    bool ungroupAndCheckWorkArea();
     void closeProgressWindow();
     void jogBy(QPointF delta);
     // Both views take the size of the canvas area and show their range whole.

@@ -45,11 +45,7 @@ QString absoluteMove(const QPointF &pos)
 
 void MainDialog::onClickProcess()
 {
-    if (!isAlive())
-        return;
-    if (scene->hasGroup())
-        commandManager->ungroupCommand();
-    if (checkProcessAreaOfImages() != 0)
+    if (!isAlive() || !ungroupAndCheckWorkArea())
         return;
     if (!machine->getState().isSafety()) {
         showSafetyWarningDialog();
@@ -88,6 +84,13 @@ QStringList MainDialog::createParameterGCode()
     qInfo() << QStringLiteral("Set driver power %1").arg(driverPower);
     qInfo() << QStringLiteral("Set seek speed %1").arg(seekSpeed);
     return {QStringLiteral("\nM96X400Y%1\n").arg(driverPower), QStringLiteral("\nG0F%1\n").arg(seekSpeed)};
+}
+
+bool MainDialog::ungroupAndCheckWorkArea()
+{
+    if (scene->hasGroup())
+        commandManager->ungroupCommand();
+    return checkProcessAreaOfImages() == 0;
 }
 
 int MainDialog::checkProcessAreaOfImages()
@@ -179,11 +182,7 @@ void MainDialog::onClickReturnOrigin()
 
 void MainDialog::onClickCheckProcessRange()
 {
-    if (!isAlive())
-        return;
-    if (scene->hasGroup())
-        commandManager->ungroupCommand();
-    if (checkProcessAreaOfImages() != 0)
+    if (!isAlive() || !ungroupAndCheckWorkArea())
         return;
     const QRectF range = dataManager->processRange();
     const QList<QPointF> corners {range.topLeft(), range.topRight(), range.bottomRight(), range.bottomLeft(),

@@ -80,11 +80,7 @@ int MainDialog::prepareSave()
 {
     if (dataManager->ImageItem().isEmpty())
         qInfo() << QStringLiteral("There is no object when saving.");
-    if (scene->hasGroup())
-        commandManager->ungroupCommand();
-    if (checkProcessAreaOfImages() != 0)
-        return 505;
-    return 0;
+    return ungroupAndCheckWorkArea() ? 0 : 505;
 }
 
 int MainDialog::onClickSave()
