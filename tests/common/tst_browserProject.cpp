@@ -3,6 +3,7 @@
 #include "graphics/itemInfo.h"
 #include "transfer/parserCore.h"
 
+#include "support/blankPng.h"
 #include "support/messageRecorder.h"
 
 #include <QBuffer>
@@ -366,6 +367,23 @@ private slots:
         }
         QCOMPARE(lines, (QStringList{"There is not path.", "Failed to read data.", "Failed to create frame.",
                                      "There is invalid data.", "Existing invalid data."}));
+    }
+
+    // A picture of a few kilobytes may state 144 million pixels: it is
+    // refused from its header, before anything is decoded.
+    void oversizedPictureRefused()
+    {
+        DataManager store;
+        QJsonObject object = canvasObject(96, 12000, 12000);
+        object.insert("paths", QJsonArray{QJsonObject{
+            {"src", "data:image/png;base64," + QString::fromLatin1(blankPng(12000, 12000).toBase64())}}});
+        const QString path = write("huge.vnw", project({params("huge.png")}, {object}));
+        QVERIFY(QFileInfo(path).size() < 100 * 1024);
+        MessageRecorder recorder;
+        QCOMPARE(store.loadBrowserProject(path), 603);
+        QCOMPARE(recorder.count("Picture of 12000 x 12000 pixels is too large to load."), 1);
+        QCOMPARE(recorder.count("Failed to load Img"), 1);
+        QVERIFY(store.itemList.isEmpty());
     }
 
     void moreParamsThanObjects()

@@ -1,6 +1,7 @@
 #include "common/dataManager.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/sizeGrip.h"
+#include "support/blankPng.h"
 #include "support/itemFixture.h"
 #include "transfer/parserCore.h"
 
@@ -10,11 +11,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +54,52 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
+
+// Takes the right to write away from a file or folder while it lives: its
+// permission bits and, where the system lets the test set it, the immutable
+// attribute, which binds root as well.
+class WriteProtection
+{
+public:
+    explicit WriteProtection(const QString &path)
+        : path(path)
+        , permissions(QFile::permissions(path))
+    {
+        QFile::setPermissions(path, permissions & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
+                                                    | QFile::WriteOther));
+        immutable = setImmutable(true);
+    }
+
+    ~WriteProtection()
+    {
+        if (immutable)
+            setImmutable(false);
+        QFile::setPermissions(path, permissions);
+    }
+
+    WriteProtection(const WriteProtection &) = delete;
+    WriteProtection &operator=(const WriteProtection &) = delete;
+
+private:
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString path;
+    QFile::Permissions permissions;
+    bool immutable = false;
+};
 
 int handleCount(const GraphicsFlexibleFrame *frame)
 {
@@ -252,6 +306,28 @@ private slots:
         QCOMPARE(store.gcodeList, QStringList{"kept"});
     }
 
+    // A file of a few hundred kilobytes may state a picture of 900 million
+    // pixels: it is refused from the picture's header, before any decoding.
+    void oversizedStoredPictureRefused()
+    {
+        QJsonObject obj = readJson(savedProject("huge.vnp"));
+        QJsonArray images = obj.value("Image").toArray();
+        QJsonObject picture = images.at(1).toObject();
+        QCOMPARE(picture.value("ImageType").toInt(), 1);
+        picture.insert("ImageData", QJsonObject{{"ImageData", QString::fromLatin1(blankPng(30000, 30000).toBase64())}});
+        images.replace(1, picture);
+        obj.insert("Image", images);
+        const QString path = dir.filePath("huge.vnp");
+        QVERIFY(writeBytes(path, QJsonDocument(obj).toJson()));
+        QVERIFY(QFileInfo(path).size() < 400 * 1024);
+
+        DataManager store;
+        messages.clear();
+        QCOMPARE(store.loadProject(path), 603);
+        QVERIFY(messages.contains("warning Picture of 30000 x 30000 pixels is too large to load."));
+        QVERIFY(messages.contains("critical Failed to load Img"));
+    }
+
     void damagedFilesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -323,10 +399,37 @@ private slots:
         QCOMPARE(store.projPath, QString("/earlier/project.vnp"));
     }
 
+    // Where no temporary file can stand beside the project (a read-only
+    // folder holding a writable project), the project is written in place.
+    void savedWhereOnlyTheFileIsWritable()
+    {
+        QTemporaryDir place;
+        const QString path = place.filePath("plate.vnp");
+        QVERIFY(writeBytes(path, "{\"ProjectName\": \"old\"}"));
+        const WriteProtection folder(place.path());
+        // The premise: the folder takes no temporary file beside the project.
+        if (QSaveFile probe(path); probe.open(QIODevice::WriteOnly)) {
+            probe.cancelWriting();
+            QSKIP("neither permissions nor the immutable attribute bind this user");
+        }
+
+        DataManager store;
+        QMap<QString, EN_LOAD_STATE> states;
+        store.appendItems(store.loadImage({ItemFixture::drawing(dir, "saved.svg", 20, 10)}, &states));
+        messages.clear();
+        QCOMPARE(store.saveProject(path), 0);
+        QCOMPARE(messages.filter("warning"), QStringList());
+        QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plate.vnp"});
+        QJsonObject expected;
+        store.writeDown(expected);
+        QCOMPARE(readJson(path), expected);
+        QCOMPARE(expected.value("ProjectName").toString(), QString("plate"));
+    }
+
     void failedSaveKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("situation");
-        QTest::newRow("read-only folder") << "read-only folder";
+        QTest::newRow("read-only folder and file") << "read-only folder";
         QTest::newRow("missing folder") << "missing folder";
         QTest::newRow("a folder in the way") << "folder";
         // Writing stops part-way: a plain rewrite would leave a cut-off file.
@@ -339,14 +442,18 @@ private slots:
         QTemporaryDir place;
         QString path = place.filePath("plate.vnp");
         const QByteArray old("{\"ProjectName\": \"old\"}");
+        std::optional<WriteProtection> file;
+        std::optional<WriteProtection> folder;
         if (situation == "read-only folder") {
             QVERIFY(writeBytes(path, old));
-            QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::ExeOwner);
+            file.emplace(path);
+            folder.emplace(place.path());
             if (QFile probe(place.filePath("probe")); probe.open(QIODevice::WriteOnly)) {
                 probe.remove();
-                QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                QSKIP("folder permissions do not bind this user");
+                QSKIP("neither permissions nor the immutable attribute bind this user");
             }
+            if (QFile probe(path); probe.open(QIODevice::ReadWrite))
+                QSKIP("neither permissions nor the immutable attribute bind this user");
         } else if (situation == "size limit") {
             QVERIFY(writeBytes(path, old));
         } else if (situation == "missing folder") {
@@ -379,7 +486,6 @@ private slots:
         if (situation == "read-only folder" || situation == "size limit") {
             QCOMPARE(bytesOf(path), old);
             QCOMPARE(QDir(place.path()).entryList(QDir::Files), QStringList{"plate.vnp"});
-            QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         } else if (situation == "folder") {
             QVERIFY(QFileInfo(path).isDir());
             QVERIFY(QFileInfo(path + "/inside").isDir());

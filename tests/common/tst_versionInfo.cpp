@@ -75,8 +75,14 @@ private slots:
         QTest::newRow("older, minor fifteen") << version("0.15.0") << 200 << true << true;
         QTest::newRow("two parts") << version("1.4") << 200 << false << false;
         QTest::newRow("four parts") << version("1.4.3.1") << 200 << false << false;
-        QTest::newRow("empty part") << version("1..3") << 200 << true << true;
-        QTest::newRow("letters") << version("x.y.z") << 200 << true << true;
+        QTest::newRow("empty part") << version("1..3") << 200 << false << false;
+        QTest::newRow("letters") << version("x.y.z") << 200 << false << false;
+        QTest::newRow("letters a.b.c") << version("a.b.c") << 200 << false << false;
+        QTest::newRow("one part not a number") << version("1.5.x") << 200 << false << false;
+        QTest::newRow("blank in a part") << version("1.5. 0") << 200 << false << false;
+        QTest::newRow("sign") << version("-1.5.0") << 200 << false << false;
+        QTest::newRow("beyond int") << version("1.5.2147483648") << 200 << false << false;
+        QTest::newRow("largest int") << version("1.5.2147483647") << 200 << true << false;
         QTest::newRow("number") << QByteArray(R"({"latestVersion":143})") << 200 << false << false;
         QTest::newRow("member missing") << QByteArray(R"({"version":"9.9.9"})") << 200 << false << false;
         QTest::newRow("html page") << QByteArray("<html><body>Bad Gateway</body></html>") << 502 << false << false;
@@ -128,6 +134,10 @@ private slots:
         server.setReply(R"({"latestVersion":"1.5.0"})");
         QVERIFY(info.fetchLatestVersion());
         server.setReply(R"({"latestVersion":"1.4"})");
+        QVERIFY(!info.fetchLatestVersion());
+        QVERIFY(!info.isLatestVersion());
+        // A text refused at its last part changes none of the numbers.
+        server.setReply(R"({"latestVersion":"1.3.x"})");
         QVERIFY(!info.fetchLatestVersion());
         QVERIFY(!info.isLatestVersion());
     }

@@ -1,7 +1,10 @@
 #include "machine/vandroMachine.h"
 #include "support/firmwareSimulator.h"
+#include "support/messageRecorder.h"
+#include "support/pseudoTerminal.h"
 #include "support/simulatedPortList.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -101,6 +104,7 @@ private slots:
     void firmwareStopEndsJob();
     void hangUpEndsJobAndNewMachineIsFound();
     void pauseFreezesProgress();
+    void closingCutsASilentGreetingShort();
 
 private:
     std::unique_ptr<VandroMachine> connectedMachine(SimulatedPortList &ports, FirmwareSimulator &firmware);
@@ -417,6 +421,30 @@ void TstVandroMachine::pauseFreezesProgress()
     QCOMPARE(observer.rates.last(), 100);
     QTRY_COMPARE_WITH_TIMEOUT(firmware.received(), wireText(pieces), linkWait);
     QCOMPARE(firmware.violationCount(), 0);
+}
+
+// A port that matches the machine's description but never greets: closing
+// must not wait out the production greeting time-out of 30 s.
+void TstVandroMachine::closingCutsASilentGreetingShort()
+{
+    PseudoTerminal silent;
+    QVERIFY(silent.isValid());
+    SimulatedPortList ports;
+    ports.set({ SerialPortEntry(silent.slavePath(), QStringLiteral("STM32 Virtual ComPort")) });
+    const MachineLinkOptions options = ports.options(MachineLinkOptions().greetingTimeoutMsecs);
+    QCOMPARE(options.greetingTimeoutMsecs, 30000);
+    MessageRecorder recorder;
+    auto machine = std::make_unique<VandroMachine>(nullptr, options);
+    // Opened and set to raw mode: the worker now waits for the greeting.
+    QVERIFY(QTest::qWaitFor([&] { return silent.isSlaveRaw(); }, linkWait));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    machine.reset();
+    // The stop request ended the wait: no greeting was read.
+    QCOMPARE(recorder.count(QStringLiteral("Greeting wait cut short: the link is shutting down.")), 1);
+    QCOMPARE(recorder.count(QStringLiteral("<<<<< CONNECT >>>>>>")), 0);
+    QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TstVandroMachine)

@@ -1,5 +1,7 @@
 #include "transfer/imgParser.h"
 
+#include "support/blankPng.h"
+
 #include <QBuffer>
 #include <QDomDocument>
 #include <QImageReader>
@@ -162,6 +164,8 @@ private slots:
     void projectDataRoundTrip();
     void readDataFailures_data();
     void readDataFailures();
+    void storedPictureDecodeBudget_data();
+    void storedPictureDecodeBudget();
     void copiesAreDeep();
     void interfaceAnswers();
     void canvasDocument();
@@ -497,6 +501,35 @@ void TstImgParser::readDataFailures()
     QTest::ignoreMessage(QtCriticalMsg, "Failed to load Img");
     QCOMPARE(parser.readData(obj), 603);
     QCOMPARE(parser.outerSize(), QSizeF(0, 0));
+}
+
+// A stored picture is outside input like an imported one: its stated size is
+// checked before anything is decoded. The program stores at most 1023 x 16383
+// pixels, so no file it wrote is refused.
+void TstImgParser::storedPictureDecodeBudget_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("the program's own limits") << QSize(1023, 16383) << true;
+    QTest::newRow("one row beyond the budget") << QSize(8192, 8193) << false;
+    QTest::newRow("12000 x 12000") << QSize(12000, 12000) << false;
+    QTest::newRow("30000 x 30000") << QSize(30000, 30000) << false;
+}
+
+void TstImgParser::storedPictureDecodeBudget()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, loads);
+    const QJsonObject obj{{"ImageData", QString::fromLatin1(blankPng(size.width(), size.height()).toBase64())}};
+    ImgParser parser(0);
+    if (!loads) {
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Picture of %1 x %2 pixels is too large to load.")
+                                                          .arg(size.width())
+                                                          .arg(size.height())));
+        QTest::ignoreMessage(QtCriticalMsg, "Failed to load Img");
+    }
+    QCOMPARE(parser.readData(obj), loads ? 0 : 603);
+    QCOMPARE(parser.outerSize(), loads ? QSizeF(size) : QSizeF(0, 0));
 }
 
 void TstImgParser::copiesAreDeep()

@@ -134,6 +134,11 @@ private slots:
         QTest::newRow("older") << versionReply("1.3.9") << 200 << "You have the latest version.\n";
         QTest::newRow("two parts") << versionReply("1.5") << 200 << "There was an error checking for updates.";
         QTest::newRow("empty answer") << QByteArray() << 200 << "There was an error checking for updates.";
+        // Three parts that are not all numbers are no version either.
+        const QString failed = QStringLiteral("There was an error checking for updates.");
+        for (const char *text : {"a.b.c", "1..3", "1.4.x", "1.5.0 ", " 1.5.0", "+1.5.0", "1.-5.0", "0x1.5.0",
+                                 "1.5.99999999999", "\xef\xbc\x91.5.0"})
+            QTest::newRow(text) << versionReply(text) << 200 << failed;
         QTest::newRow("server error page") << QByteArray("<html>Bad Gateway</html>") << 502
                                            << "There was an error checking for updates.";
     }

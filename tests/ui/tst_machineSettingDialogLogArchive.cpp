@@ -3,6 +3,8 @@
 #include "graphics/itemInfo.h"
 #include "ui/dialogs/machineSettingDialog.h"
 
+#include "support/modalDriver.h"
+
 #include <quazip.h>
 #include <quazipfile.h>
 
@@ -11,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -261,26 +264,89 @@ private slots:
         QVERIFY(info.contains("\nArea W: 300\n"));
     }
 
-    // Nothing is shown to the user, but a failure leaves a line in the log.
-    void failuresLogged()
+    // The user is told when the archive could not be written, and the log
+    // keeps a line of it; a failed system-information file is only logged.
+    void failedArchiveShowsWarning_data()
     {
-        MachineSettingDialog dialog(nullptr);
-        QVERIFY(QDir(logFolder()).removeRecursively());
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^\"Failed to write the system information.\" \".*/log/systemInfo\"$"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\"Failed to write the log archive.\" \".*\\.zip\"$"));
-        download(dialog);
-        QVERIFY(archives().isEmpty());
-        QVERIFY(!QDir(logFolder()).exists());
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("log folder missing") << "log folder missing";
+        QTest::newRow("chosen folder is a file") << "file";
+    }
 
-        // A chosen "folder" that is a file: the archive cannot be written.
-        writeFile(logFolder() + "/2026-12-15.log", "line\n");
-        chooser->answer = target->path() + "/plain-file";
-        writeFile(chooser->answer, "x");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\"Failed to write the log archive.\" .*plain-file/"));
+    void failedArchiveShowsWarning()
+    {
+        QFETCH(QString, situation);
+        MachineSettingDialog dialog(nullptr);
+        dialog.show();
+        if (situation == "log folder missing") {
+            QVERIFY(QDir(logFolder()).removeRecursively());
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^\"Failed to write the system information.\" \".*/log/systemInfo\"$"));
+        } else {
+            chooser->answer = target->path() + "/plain-file";
+            writeFile(chooser->answer, "x");
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\"Failed to write the log archive.\" \".*\\.zip\"$"));
+
+        auto seen = std::make_shared<QStringList>();
+        whenModalShown([seen](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box)
+                return false;
+            *seen << box->windowTitle() << box->text() << QString::number(box->icon());
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
         download(dialog);
+        QCOMPARE(seen->size(), 3);
+        QCOMPARE(seen->at(0), QStringLiteral("WARNING"));
+        QVERIFY2(seen->at(1).startsWith("The log archive could not be written:\n" + chooser->answer + "/{"),
+                 qPrintable(seen->at(1)));
+        QVERIFY(seen->at(1).endsWith(".zip"));
+        QCOMPARE(seen->at(2), QString::number(QMessageBox::Warning));
+        QVERIFY(archives().filter(".zip").isEmpty());
         QVERIFY(!QFile::exists(logFolder() + "/systemInfo"));
+        QVERIFY(dialog.isVisible());
         QVERIFY(dialog.findChild<QPushButton *>("SendLogButton")->isEnabled());
+    }
+
+    // Entry names are stored as UTF-8 and marked so; hidden files and
+    // folders of the log folder go in with the others.
+    void utf8NamesAndHiddenFiles()
+    {
+        const QString japanese = QStringLiteral("\u30ed\u30b0 2026-12-14.log");
+        writeFile(logFolder() + "/" + japanese, "japanese\n");
+        writeFile(logFolder() + "/.hidden.log", "hidden\n");
+        writeFile(logFolder() + "/.cache/\u00e9t\u00e9.log", "summer\n");
+        MachineSettingDialog dialog(nullptr);
+        download(dialog);
+        QCOMPARE(archives().size(), 1);
+        const QString archive = target->path() + "/" + archives().first();
+
+        const QMap<QString, QByteArray> files = readArchive(archive);
+        QCOMPARE(files.keys(), QStringList({".cache/\u00e9t\u00e9.log", ".hidden.log", "2026-12-15.log",
+                                            "older/2026-12-01.log", "systemInfo", japanese}));
+        QCOMPARE(files.value(japanese), QByteArray("japanese\n"));
+        QCOMPARE(files.value(".hidden.log"), QByteArray("hidden\n"));
+
+        // Every entry carries the UTF-8 flag (bit 11 of its general flags),
+        // and the names stand in the file as UTF-8 bytes.
+        QuaZip zip(archive);
+        QVERIFY(zip.open(QuaZip::mdUnzip));
+        int entries = 0;
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            QuaZipFileInfo64 info;
+            QVERIFY(zip.getCurrentFileInfo(&info));
+            QVERIFY2(info.flags & 0x800, qPrintable(info.name));
+            ++entries;
+        }
+        QVERIFY(entries >= 6);
+        zip.close();
+        QFile raw(archive);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const QByteArray bytes = raw.readAll();
+        QVERIFY(bytes.contains(japanese.toUtf8()));
+        QVERIFY(bytes.contains(QStringLiteral(".cache/\u00e9t\u00e9.log").toUtf8()));
     }
 };
 

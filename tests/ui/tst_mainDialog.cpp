@@ -11,10 +11,12 @@
 #include "support/loopbackHttpServer.h"
 #include "support/messageRecorder.h"
 #include "support/modalDriver.h"
+#include "support/pseudoTerminal.h"
 #include "support/simulatedPortList.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QListView>
 #include <QCloseEvent>
@@ -315,6 +317,34 @@ private slots:
         QVERIFY(again.isAccepted());
         QCOMPARE(recorder.count(QStringLiteral("SerialPort Finalized.")), 1);
         DataManager::getInstance()->projPath.clear();
+    }
+
+    // A port that matches the machine's description but stays silent: the
+    // close cuts the link's 30 s wait for its greeting short and keeps the
+    // order of the shut-down steps.
+    void closeDuringASilentGreeting()
+    {
+        param->setNotifyUpgrade(false);
+        PseudoTerminal silent;
+        QVERIFY(silent.isValid());
+        ports.set({SerialPortEntry(silent.slavePath(), QStringLiteral("STM32 Virtual ComPort"))});
+        MainDialog::setMachineLinkOptions(ports.options(30000));
+        auto window = std::make_unique<MainDialog>(nullptr);
+        MainDialog::setMachineLinkOptions(ports.options());
+        window->show();
+        QVERIFY(QTest::qWaitFor([&] { return silent.isSlaveRaw(); }, 60000));
+
+        MessageRecorder recorder;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(window->close());
+        const qint64 closing = elapsed.elapsed();
+        ports.set({});
+        QCOMPARE(recorder.count(QStringLiteral("Greeting wait cut short: the link is shutting down.")), 1);
+        const QStringList steps {"\"MainDialog Finalize.\"", "\"SerialPort Finalized.\"",
+                                 "\"CommandManager Finalized.\"", "\"GraphicsArea Finalized.\"", "\"Finalized.\""};
+        QCOMPARE(recorder.messages(QtInfoMsg).filter(QStringLiteral("Finaliz")), steps);
+        QVERIFY2(closing < 10000, qPrintable(QString::number(closing)));
     }
 
     void closeWithUnsavedWork_data()

@@ -17,20 +17,50 @@ int DataManager::saveProject(QString path)
     return saveProject();
 }
 
+namespace {
+
+// Writes the file in place: only for a project whose folder takes no
+// temporary file beside it (a read-only folder holding a writable project).
+// A failed write may leave the file cut off then; there is no other way to
+// save it at all.
+int writeInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        qWarning() << QStringLiteral("Failed to open project.");
+        return 502;
+    }
+    qInfo() << QStringLiteral("Project written in place: its folder takes no temporary file.");
+    if (file.write(bytes) != bytes.size()) {
+        qWarning() << QStringLiteral("Failed to write project.") << file.errorString();
+        return 502;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        qWarning() << QStringLiteral("Failed to write project.") << file.errorString();
+        return 502;
+    }
+    return 0;
+}
+
+} // namespace
+
 // The old file stays whole until the new one is committed, so a failed write
 // never leaves a truncated project behind and is never reported as success.
 // Unbuffered, a short write shows in write()'s count: the buffered device
 // drops a short write while flushing and would commit a cut-off file.
 int DataManager::saveProject()
 {
-    QSaveFile file(projPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qWarning() << QStringLiteral("Failed to open project.");
-        return 502;
-    }
     QJsonObject obj;
     writeDown(obj);
     const QByteArray bytes = QJsonDocument(obj).toJson(QJsonDocument::Indented);
+
+    QSaveFile file(projPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // The temporary file beside the project could not be made; the
+        // project itself may still be writable.
+        return writeInPlace(projPath, bytes);
+    }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         qWarning() << QStringLiteral("Failed to write project.") << file.errorString();
         file.cancelWriting();

@@ -10,6 +10,24 @@
 #include <memory>
 #include <tuple>
 
+namespace {
+
+// Digits 0 to 9 only, within the range of int: no sign, blank or other digits.
+bool isPlainNumber(const QString &text, int *number)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    *number = text.toInt(&ok, 10);
+    return ok;
+}
+
+} // namespace
+
 VersionInfo::VersionInfo()
 {
     qInfo() << QStringLiteral("Software Version: V") + getCurrentVersionString();
@@ -31,9 +49,18 @@ bool VersionInfo::fetchLatestVersion()
                                   .split(QLatin1Char('.'), Qt::KeepEmptyParts, Qt::CaseSensitive);
     if (parts.size() != 3)
         return false;
-    latestMajor = parts.at(0).toInt(nullptr, 10);
-    latestMinor = parts.at(1).toInt(nullptr, 10);
-    latestPatch = parts.at(2).toInt(nullptr, 10);
+    // Every part must be a plain decimal number: a text such as "a.b.c" read
+    // as 0.0.0 would tell the user that no newer version exists.
+    int numbers[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        if (!isPlainNumber(parts.at(i), &numbers[i])) {
+            qWarning() << "The latest version is not a version:" << parts.join(QLatin1Char('.'));
+            return false;
+        }
+    }
+    latestMajor = numbers[0];
+    latestMinor = numbers[1];
+    latestPatch = numbers[2];
     return true;
 }
 

@@ -32,6 +32,9 @@ VandroMachine::VandroMachine(QObject *parent, const MachineLinkOptions &options)
 
 VandroMachine::~VandroMachine()
 {
+    // The interruption request ends a search for the machine that is waiting
+    // for a silent port's greeting, so the window does not freeze on close.
+    thread->requestInterruption();
     thread->quit();
     thread->wait();
     delete thread;

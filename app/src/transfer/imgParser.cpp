@@ -40,25 +40,35 @@ QSize boundedSize(QSize size)
     return size;
 }
 
-// Loads the picture, bounded before it is converted; a null image on failure.
-QImage readBounded(const QString &filePath)
+// Checks the picture's stated size against the decode budget before anything
+// is decoded. Beyond the budget, a reader that decodes straight to a smaller
+// size (when mayScale allows it) is set to the size the width and height rules
+// give; any other picture is refused.
+bool boundDecode(QImageReader &reader, bool mayScale)
 {
-    QImageReader reader(filePath);
     // A bitmap stored top-down gives its height as a negative number, and
     // decodes to the same number of rows.
     const QSize stated = reader.size();
     const QSize size(qAbs(stated.width()), qAbs(stated.height()));
-    if (qint64(size.width()) * qint64(size.height()) > MaxDecodedPixels) {
-        const QSize target = boundedSize(size);
-        if (target.isEmpty() || reader.format() != "jpeg") {
-            qWarning() << "Picture of" << size.width() << "x" << size.height()
-                       << "pixels is too large to load.";
-            return QImage();
-        }
-        reader.setScaledSize(target);
+    if (qint64(size.width()) * qint64(size.height()) <= MaxDecodedPixels)
+        return true;
+    const QSize target = boundedSize(size);
+    if (!mayScale || target.isEmpty() || reader.format() != "jpeg") {
+        qWarning() << "Picture of" << size.width() << "x" << size.height()
+                   << "pixels is too large to load.";
+        return false;
     }
+    reader.setScaledSize(target);
+    return true;
+}
+
+// Loads the picture, bounded before it is converted; a null image on failure.
+QImage readBounded(const QString &filePath)
+{
+    QImageReader reader(filePath);
     QImage image;
-    reader.read(&image);
+    if (boundDecode(reader, true))
+        reader.read(&image);
     return image;
 }
 
@@ -264,8 +274,12 @@ int ImgParser::readData(const QJsonObject &obj)
         deleteMenber();
         return 603;
     }
+    // A project file is outside input too: a few kilobytes of PNG can state
+    // a picture of gigabytes. The program itself never stores one beyond the
+    // budget, so only such a file is refused.
+    QImageReader reader(&buffer, "PNG");
     QImage image;
-    if (!image.load(&buffer, "PNG")) {
+    if (!boundDecode(reader, false) || !reader.read(&image)) {
         qCritical() << "Failed to load Img";
         deleteMenber();
         return 603;

@@ -6,11 +6,15 @@
 #include "common/sysParam.h"
 
 #include <JlCompress.h>
+#include <quazip.h>
 
 #include <QDate>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QTextStream>
 
 namespace {
@@ -26,6 +30,27 @@ QString chooseFolder(QWidget *parent, const QString &caption, const QString &sta
     if (folderChooser())
         return folderChooser()(parent, caption, start);
     return QFileDialog::getExistingDirectory(parent, caption, start, QFileDialog::ShowDirsOnly);
+}
+
+// The log folder, hidden files and sub-folders included, into a new zip whose
+// entry names are marked as UTF-8, so that other tools read non-ASCII names
+// as they are. A failed archive is removed.
+bool writeArchive(const QString &archivePath, const QString &folder)
+{
+    QDir().mkpath(QFileInfo(archivePath).absolutePath());
+    QuaZip zip(archivePath);
+    zip.setUtf8Enabled(true);
+    if (!zip.open(QuaZip::mdCreate)) {
+        QFile::remove(archivePath);
+        return false;
+    }
+    const bool packed = JlCompress::compressSubDir(&zip, folder, folder, true, QDir::Hidden);
+    zip.close();
+    if (!packed || zip.getZipError() != ZIP_OK) {
+        QFile::remove(archivePath);
+        return false;
+    }
+    return true;
 }
 
 bool writeSystemInfo(const QString &path, const SysParam &sys)
@@ -70,8 +95,8 @@ void MachineSettingDialog::onZipLogs()
         return;
     archiveFolder = chosen;
 
-    // The user is told nothing either way; a failure only leaves a line in
-    // the log, so that a missing archive can be explained afterwards.
+    // A failed system-information file only leaves a line in the log: the
+    // archive of the log files is still worth having.
     const QString logFolder = sys->getLogPath();
     const QString systemInfoPath = logFolder + QStringLiteral("/systemInfo");
     if (!writeSystemInfo(systemInfoPath, *sys))
@@ -79,9 +104,17 @@ void MachineSettingDialog::onZipLogs()
 
     const QString archiveName = chosen + QLatin1Char('/') + sys->getUUID().toString() + QLatin1Char('_')
         + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip");
-    if (!JlCompress::compressDir(archiveName, logFolder, true))
+    const bool archived = writeArchive(archiveName, logFolder);
+    if (!archived)
         qWarning() << QStringLiteral("Failed to write the log archive.") << archiveName;
 
     if (QFile::exists(systemInfoPath) && !QFile::remove(systemInfoPath))
         qWarning() << QStringLiteral("Failed to remove the system information.") << systemInfoPath;
+
+    if (!archived) {
+        QMessageBox::warning(this, tr("WARNING"),
+                             tr("The log archive could not be written:") + QLatin1Char('\n')
+                                 + QDir::toNativeSeparators(archiveName),
+                             QMessageBox::Ok);
+    }
 }
