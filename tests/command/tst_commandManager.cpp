@@ -3,6 +3,8 @@
 #include "graphics/groupInfo.h"
 #include "graphics/itemInfo.h"
 #include "ui/command/commandManager.h"
+#include "ui/command/deleteCommand.h"
+#include "ui/command/pasteCommand.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
 
@@ -174,7 +176,7 @@ private slots:
         });
         QCOMPARE(store->ImageItem().size(), 2);
 
-        // Undo and redo never touch the saved flag.
+        // Undo leaves the saved position, and the last redo comes back to it.
         store->isSaved = true;
         const int before = updates.count();
         for (int i = states.size() - 1; i > 0; --i) {
@@ -182,6 +184,7 @@ private slots:
             COMPARE_SNAPSHOT(snapshot(canvas->scene), states[i - 1], "undo of " + steps[i]);
         }
         QVERIFY(!canvas->manager->undoStack->canUndo());
+        QVERIFY(!store->isSaved);
         for (int i = 1; i < states.size(); ++i) {
             canvas->manager->redo();
             COMPARE_SNAPSHOT(snapshot(canvas->scene), states[i], "redo of " + steps[i]);
@@ -547,6 +550,215 @@ private slots:
         canvas->manager->redo();
         QCOMPARE(a->curRect, QRectF(60, 30, 20, 20));
         QCOMPARE(b->curRect, QRectF(200, 200, 20, 20));
+    }
+
+    // The project is saved exactly at the history position it was saved at.
+    // Each step: what it does, then whether the project counts as saved.
+    void savedOnlyAtTheSavedPosition_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::newRow("undo after a save")
+            << QStringList{"import", "save", "undo unsaved", "redo saved"};
+        QTest::newRow("two steps away and back")
+            << QStringList{"import", "edit", "save", "undo unsaved", "undo unsaved", "redo unsaved",
+                           "redo saved"};
+        QTest::newRow("redo after a save")
+            << QStringList{"import", "edit", "undo", "save", "redo unsaved", "undo saved"};
+        QTest::newRow("a change beside the history")
+            << QStringList{"import", "save", "undo unsaved", "beside unsaved", "redo unsaved", "undo unsaved"};
+        QTest::newRow("a change before the undo")
+            << QStringList{"import", "save", "beside unsaved", "undo unsaved", "redo unsaved"};
+        QTest::newRow("saved position discarded")
+            << QStringList{"import", "edit", "save", "undo unsaved", "edit unsaved", "undo unsaved",
+                           "redo unsaved"};
+        QTest::newRow("nothing to redo") << QStringList{"save", "redo saved"};
+        QTest::newRow("nothing left to undo")
+            << QStringList{"undo", "save", "undo saved", "redo unsaved"};
+        QTest::newRow("saved again after the undo")
+            << QStringList{"import", "edit", "save", "undo unsaved", "save", "redo unsaved", "undo saved"};
+    }
+
+    void savedOnlyAtTheSavedPosition()
+    {
+        QFETCH(QStringList, script);
+        GraphicsFlexibleFrame *frame = addDrawing("a.svg", QRectF(10, 10, 20, 10));
+        int edits = 0;
+        for (const QString &line : script) {
+            const QStringList words = line.split(' ');
+            const QString step = words.first();
+            if (step == "import")
+                canvas->import({drawing("b.svg")});
+            else if (step == "edit")
+                edit(frame, QRectF(100 + 10 * ++edits, 10, 20, 10));
+            else if (step == "save")
+                store->isSaved = true;
+            else if (step == "beside")
+                store->modified();
+            else if (step == "undo")
+                canvas->manager->undo();
+            else if (step == "redo")
+                canvas->manager->redo();
+            if (words.size() > 1)
+                QVERIFY2(store->isSaved == (words.at(1) == "saved"), qPrintable(line));
+        }
+    }
+
+    // Undo of a delete puts the frame back exactly where it was taken from,
+    // also where it sticks out of the work area; the record below still
+    // agrees with it.
+    void deleteUndoneExactly_data()
+    {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<bool>("dragged");
+        QTest::newRow("dragged partly outside") << QRectF(580, 375, 40, 30) << 0.0 << true;
+        QTest::newRow("wider than the area") << QRectF(-50, 100, 700, 50) << 0.0 << false;
+        QTest::newRow("taller and turned") << QRectF(250, -20, 30, 450) << 30.0 << false;
+    }
+
+    void deleteUndoneExactly()
+    {
+        QFETCH(QRectF, rect);
+        QFETCH(double, angle);
+        QFETCH(bool, dragged);
+        const QRectF start(500, 300, 40, 30);
+        GraphicsFlexibleFrame *frame = addDrawing("a.svg", start);
+        if (dragged) {
+            canvas->scene->unselect();
+            ViewMouse::drag(canvas->view, start.center(), start.center() + QPointF(80, 75));
+        } else {
+            edit(frame, rect, angle);
+        }
+        QCOMPARE(frame->curRect, rect);
+        QCOMPARE(frame->angle, angle);
+        const QRectF shown = frame->sceneBoundingRect();
+
+        canvas->select({frame});
+        canvas->manager->deleteCommand();
+        QVERIFY(!frame->scene());
+        for (int round = 0; round < 2; ++round) {
+            canvas->manager->undo();
+            QCOMPARE(frame->scene(), canvas->scene);
+            QCOMPARE(frame->curRect, rect);
+            QCOMPARE(frame->angle, angle);
+            QCOMPARE(frame->sceneBoundingRect(), shown);
+            if (round == 0) {
+                canvas->manager->redo();
+                QVERIFY(!frame->scene());
+            }
+        }
+        canvas->manager->undo();
+        QCOMPARE(frame->curRect, start);
+        canvas->manager->redo();
+        QCOMPARE(frame->curRect, rect);
+        QCOMPARE(frame->angle, angle);
+    }
+
+    // A redo of an import or a paste brings the frames back where their first
+    // placement put them, even when the work area changed in between.
+    void redoneImportAndPasteExactly_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("import") << "import";
+        QTest::newRow("paste") << "paste";
+        QTest::newRow("paste at a point") << "paste at a point";
+    }
+
+    void redoneImportAndPasteExactly()
+    {
+        QFETCH(QString, action);
+        GraphicsFlexibleFrame *source = addDrawing("a.svg", QRectF(400, 300, 40, 30));
+        const QList<ItemInfo *> before = store->ImageItem();
+        if (action == "import") {
+            canvas->manager->importCommnad(QStringList{drawing("big.svg", 300, 200)});
+        } else {
+            canvas->select({source});
+            canvas->scene->copyFlexFrame();
+            if (action == "paste")
+                canvas->manager->pasteCommnad();
+            else
+                canvas->manager->pasteCommnad(QPointF(450, 320));
+        }
+        QList<ItemInfo *> added = store->ImageItem();
+        for (ItemInfo *item : before)
+            added.removeOne(item);
+        QCOMPARE(added.size(), 1);
+        GraphicsFlexibleFrame *frame = added.first()->frame;
+        const QRectF placed = frame->curRect;
+        QVERIFY(placed.right() > 100);
+
+        canvas->manager->undo();
+        QVERIFY(!frame->scene());
+        canvas->scene->setMovableRange(QSize(100, 80));
+        canvas->manager->redo();
+        QCOMPARE(frame->scene(), canvas->scene);
+        QCOMPARE(frame->curRect, placed);
+        QCOMPARE(canvas->scene->selectedFlexFrame(), QList<GraphicsFlexibleFrame *>{frame});
+    }
+
+    // Copied items live until the project is cleared; their copies paste
+    // even when the record that took them out has left the history.
+    void pasteOutlivesTheHistory_data()
+    {
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("deleted item") << "deleted item";
+        QTest::newRow("group frame grouped again") << "group frame";
+    }
+
+    void pasteOutlivesTheHistory()
+    {
+        QFETCH(QString, copied);
+        GraphicsFlexibleFrame *a = addDrawing("a.svg", QRectF(100, 100, 20, 10));
+        GraphicsFlexibleFrame *b = addDrawing("b.svg", QRectF(200, 100, 20, 10));
+        GraphicsFlexibleFrame *other = addDrawing("other.svg", QRectF(10, 300, 20, 10));
+        QStringList expected;
+        if (copied == "deleted item") {
+            canvas->select({a});
+            canvas->scene->copyFlexFrame();
+            canvas->manager->deleteCommand();
+            for (int i = 1; i <= 20; ++i)
+                edit(other, QRectF(10 + i, 300, 20, 10));
+            for (int i = 0; i < canvas->manager->undoStack->count(); ++i)
+                QVERIFY(!dynamic_cast<const DeleteCommand *>(canvas->manager->undoStack->command(i)));
+            expected = QStringList{"b.svg", "other.svg"};
+        } else {
+            canvas->select({a, b});
+            canvas->manager->groupCommand();
+            canvas->scene->copyFlexFrame();
+            canvas->manager->undo();
+            QVERIFY(!canvas->scene->hasGroup());
+            canvas->select({a, b});
+            canvas->manager->groupCommand();
+            QVERIFY(canvas->scene->hasGroup());
+            expected = QStringList{"a.svg", "b.svg", "other.svg"};
+        }
+        // Each paste is a record of its own, also on top of a full history.
+        const QUndoStack *history = canvas->manager->undoStack;
+        auto pastes = [history] {
+            int count = 0;
+            for (int i = 0; i < history->index(); ++i)
+                count += dynamic_cast<const PasteCommand *>(history->command(i)) ? 1 : 0;
+            return count;
+        };
+        canvas->manager->pasteCommnad();
+        QCOMPARE(pastes(), 1);
+        canvas->manager->pasteCommnad(QPointF(300, 200));
+        QCOMPARE(pastes(), 2);
+        QStringList names = store->imageNameList();
+        names.sort();
+        // A copy whose source's name is free again takes that name and place.
+        if (copied == "deleted item")
+            expected << "a.svg" << "a_1.svg";
+        else
+            expected << "a_1.svg" << "a_2.svg" << "b_1.svg" << "b_2.svg";
+        expected.sort();
+        QCOMPARE(names, expected);
+        if (copied == "deleted item") {
+            QCOMPARE(canvas->frame("a.svg")->curRect, QRectF(100, 100, 20, 10));
+            QCOMPARE(canvas->frame("a_1.svg")->curRect, QRectF(300, 200, 20, 10));
+        } else {
+            QCOMPARE(canvas->frame("a_1.svg")->curRect, QRectF(110, 110, 20, 10));
+        }
     }
 };
 

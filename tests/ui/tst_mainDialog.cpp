@@ -296,10 +296,12 @@ private slots:
     {
         param->setNotifyUpgrade(false);
         param->setCurrentProject(QStringLiteral("/projects/a.vnp"));
-        DataManager::getInstance()->projPath = QStringLiteral("/projects/b.vnp");
-        // The missing project to reopen is reported once at start-up.
+        // The missing project to reopen is reported once at start-up, and
+        // leaves an untitled project.
         answerNextMessageBox(QMessageBox::Ok);
         MainDialog window(nullptr);
+        QVERIFY(DataManager::getInstance()->projPath.isEmpty());
+        DataManager::getInstance()->projPath = QStringLiteral("/projects/b.vnp");
         window.show();
         MessageRecorder recorder;
         QVERIFY(window.close());

@@ -512,6 +512,135 @@ private slots:
         }
         QVERIFY(!data->isSaved);
     }
+
+    // Undo or redo after a save leaves the saved state: closing, opening and
+    // a new project ask about it; going back to where it was saved does not.
+    void historyMoveAfterSaveAsks_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("undo, close") << "UndoButton" << "close";
+        QTest::newRow("undo, new project") << "UndoButton" << "new project";
+        QTest::newRow("undo, load") << "UndoButton" << "load";
+        QTest::newRow("redo, close") << "RedoButton" << "close";
+    }
+
+    void historyMoveAfterSaveAsks()
+    {
+        QFETCH(QString, move);
+        QFETCH(QString, then);
+        window->show();
+        drop({writeDrawing(*dir, "star.svg")});
+        drop({writeDrawing(*dir, "moon.svg")});
+        auto click = [this](const QString &button) {
+            QTest::mouseClick(window->findChild<QAbstractButton *>(button), Qt::LeftButton);
+        };
+        const QString back = move == "UndoButton" ? "RedoButton" : "UndoButton";
+        if (move == "RedoButton")
+            click("UndoButton");
+        const QStringList saved = formalNames();
+        QCOMPARE(saveAs(dir->filePath("saved")), QStringLiteral("0"));
+        QVERIFY(data->isSaved);
+
+        click(move);
+        QVERIFY(formalNames() != saved);
+        QVERIFY(!data->isSaved);
+        const QStringList shown = formalNames();
+        QString title;
+        answerNextBox(QMessageBox::Cancel, &title);
+        if (then == "close") {
+            QVERIFY(!window->close());
+            QCOMPARE(title, QStringLiteral("close process"));
+            QVERIFY(window->isVisible());
+        } else if (then == "new project") {
+            window->onClickNewProject();
+            QCOMPARE(title, QStringLiteral("confirmation"));
+        } else {
+            window->onClickLoad();
+            QCOMPARE(title, QStringLiteral("confirmation"));
+        }
+        QCOMPARE(formalNames(), shown);
+
+        click(back);
+        QCOMPARE(formalNames(), saved);
+        QVERIFY(data->isSaved);
+    }
+
+    // A load or import that fails leaves an untitled project: Save asks for a
+    // name and never writes the project open before, nor the failed file.
+    void failedLoadLeavesTheOpenProjectAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("kept");
+        const QString invalid = QStringLiteral("Existing invalid data.");
+        QTest::newRow("native dropped") << "broken.vnp" << true << invalid << QStringList{"sun.svg"};
+        QTest::newRow("native loaded") << "broken.vnp" << false << invalid << QStringList{"sun.svg"};
+        QTest::newRow("browser dropped") << "broken.vnw" << true << invalid << QStringList();
+        QTest::newRow("browser imported") << "broken.vnw" << false << invalid << QStringList();
+        QTest::newRow("missing native dropped") << "missing.vnp" << true
+                                                << QStringLiteral("Failed to open project.") << QStringList();
+    }
+
+    void failedLoadLeavesTheOpenProjectAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, dropped);
+        QFETCH(QString, message);
+        QFETCH(QStringList, kept);
+        auto bytesOf = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+        };
+        QString failing = dir->filePath(kind);
+        if (kind == "broken.vnp") {
+            // A project of the program's own whose second item cannot be read.
+            const QString path = writeNativeProject("broken.vnp", {"sun.svg", "moon.svg"});
+            QJsonObject project = QJsonDocument::fromJson(bytesOf(path)).object();
+            QJsonArray images = project.value("Image").toArray();
+            QJsonObject second = images.at(1).toObject();
+            second.insert("ImageType", 9);
+            images.replace(1, second);
+            project.insert("Image", images);
+            writeFile(path, QJsonDocument(project).toJson());
+        } else if (kind == "broken.vnw") {
+            writeFile(failing, R"({"params": [{"fileName": "a.png"}], "vndCanvas": {"objects": []}})");
+        }
+        const QByteArray failingBytes = bytesOf(failing);
+        const QString open = writeNativeProject("open.vnp", {"star.svg"});
+        answerNextFileDialog(open);
+        window->onClickLoad();
+        QCOMPARE(window->windowTitle(), QStringLiteral("VANDRODesktop _ open"));
+        const QByteArray openBytes = bytesOf(open);
+
+        QString text;
+        answerNextBox(QMessageBox::Ok, nullptr, &text);
+        if (dropped) {
+            drop({failing});
+        } else {
+            answerNextFileDialog(failing);
+            if (kind.endsWith(".vnp"))
+                window->onClickLoad();
+            else
+                window->onClickImportProject();
+        }
+        QCOMPARE(text, message);
+        QCOMPARE(formalNames(), kept);
+        QCOMPARE(window->windowTitle(), QStringLiteral("VANDRODesktop _ Undefined"));
+        QVERIFY(data->projPath.isEmpty());
+        // What the failed file gave is unsaved; an empty canvas has nothing to lose.
+        QCOMPARE(data->isSaved, kept.isEmpty());
+
+        drop({writeDrawing(*dir, "new.svg")});
+        answerNextFileDialog(QString());
+        QCOMPARE(window->onClickSave(), 506);
+        answerNextFileDialog(dir->filePath("named"));
+        QCOMPARE(window->onClickSave(), 0);
+        QVERIFY(QFile::exists(dir->filePath("named.vnp")));
+        QCOMPARE(bytesOf(open), openBytes);
+        QCOMPARE(bytesOf(failing), failingBytes);
+    }
 };
 
 QTEST_MAIN(TstMainDialogFlows)

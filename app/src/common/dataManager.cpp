@@ -52,6 +52,11 @@ void DataManager::freeClearedItems()
     }
 }
 
+QList<ItemInfo *> DataManager::keptItems() const
+{
+    return ownedItems;
+}
+
 void DataManager::appendItems(QList<ItemInfo *> items)
 {
     for (ItemInfo *item : items) {
@@ -201,6 +206,7 @@ QByteArray DataManager::getProjectData() const
 void DataManager::modified()
 {
     isSaved = false;
+    ++changeCount;
     gcodeList.clear();
 }
 

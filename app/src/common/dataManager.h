@@ -49,6 +49,9 @@ public:
 
     void dataClear();
     void freeClearedItems();
+    // Every item the store keeps alive, in the project or not: what the copy
+    // list may still make copies of.
+    QList<ItemInfo *> keptItems() const;
     void appendItems(QList<ItemInfo *> items);
     void removeItems(QList<ItemInfo *> items);
 
@@ -88,6 +91,9 @@ public:
     QString projName;
     QString projPath;
     bool isSaved = true;
+    // Grows with every modified(), so that the undo history can tell a change
+    // of its own from one it cannot take back.
+    quint64 changeCount = 0;
     ParamData engraveParam{Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1};
     ParamData cutParam{Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1};
     QStringList gcodeList;

@@ -171,6 +171,8 @@ private:
     // else marks the project saved.
     int finishSave(int result);
     void applyProject(int code);
+    // After a load or import that failed: no path, no name.
+    void becomeUntitled();
     int createLibraryModel();
     int createMaterialModel();
 

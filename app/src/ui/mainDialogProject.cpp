@@ -175,6 +175,8 @@ void MainDialog::clearCurrentProject()
 
 void MainDialog::applyProject(int code)
 {
+    if (code == 602 || code == 603)
+        becomeUntitled();
     onUpdateParam();
     onUpdateGraphics();
     const QString name = dataManager->projectName();
@@ -187,6 +189,16 @@ void MainDialog::applyProject(int code)
         qInfo() << QStringLiteral("Load done.");
         wrapperEstimationTime();
     }
+}
+
+// What a failed load leaves is no file's content: it must never be saved
+// over the project open before nor over the file that failed, so Save asks
+// for a name. Items read before the failure are unsaved work of their own.
+void MainDialog::becomeUntitled()
+{
+    dataManager->projPath.clear();
+    dataManager->projName.clear();
+    dataManager->isSaved = dataManager->ImageItem().isEmpty();
 }
 
 void MainDialog::importFiles(QStringList files)

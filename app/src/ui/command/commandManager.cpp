@@ -31,6 +31,10 @@ CommandManager::CommandManager(MainScene *scene, QObject *parent)
     , dataManager(DataManager::getInstance())
 {
     undoStack->setUndoLimit(HistoryLimit);
+    // Whether the empty history is where the file stands is learnt at the
+    // first step.
+    undoStack->resetClean();
+    accountedChanges = dataManager->changeCount;
 }
 
 CommandManager::~CommandManager()
@@ -42,7 +46,39 @@ CommandManager::~CommandManager()
 void CommandManager::clearHistory()
 {
     undoStack->clear();
+    // Which position of the new history the file holds is learnt at the
+    // first step taken in it.
+    undoStack->resetClean();
     scene->clearCopyList();
+    groups.clear();
+}
+
+void CommandManager::pushRecord(QUndoCommand *command)
+{
+    noteSavedPosition();
+    undoStack->push(command);
+    dataManager->modified();
+    accountedChanges = dataManager->changeCount;
+}
+
+void CommandManager::noteSavedPosition()
+{
+    if (dataManager->isSaved) {
+        undoStack->setClean();
+        changedBesideHistory = false;
+    } else if (dataManager->changeCount != accountedChanges) {
+        changedBesideHistory = true;
+    }
+    accountedChanges = dataManager->changeCount;
+}
+
+void CommandManager::accountMove()
+{
+    // The items changed, so the job text built before is stale in any case.
+    dataManager->modified();
+    if (undoStack->isClean() && !changedBesideHistory)
+        dataManager->isSaved = true;
+    accountedChanges = dataManager->changeCount;
 }
 
 void CommandManager::importCommnad()
@@ -72,8 +108,7 @@ void CommandManager::importCommnad(QStringList paths)
         emit loadErr(errors);
     if (items.isEmpty())
         return;
-    undoStack->push(new ImportCommand(scene, items));
-    dataManager->modified();
+    pushRecord(new ImportCommand(scene, items));
     emit update();
 }
 
@@ -81,8 +116,7 @@ void CommandManager::deleteCommand()
 {
     if (scene->selectedFlexFrame().isEmpty())
         return;
-    undoStack->push(new DeleteCommand(scene));
-    dataManager->modified();
+    pushRecord(new DeleteCommand(scene));
     emit update();
 }
 
@@ -91,8 +125,7 @@ void CommandManager::deleteAllCommand()
     if (dataManager->ImageItem().isEmpty())
         return;
     scene->allSelect();
-    undoStack->push(new DeleteCommand(scene));
-    dataManager->modified();
+    pushRecord(new DeleteCommand(scene));
     emit update();
 }
 
@@ -105,29 +138,20 @@ void CommandManager::pushPaste(Command *command)
         delete command;
         return;
     }
-    undoStack->push(command);
-    dataManager->modified();
+    pushRecord(command);
     emit update();
 }
 
 void CommandManager::dropStaleCopies()
 {
     // Only pointers are compared: a stale frame is never reached through.
+    // Items taken out by records that left the history are still kept, so
+    // their copies can still be pasted.
     QSet<const GraphicsFlexibleFrame *> live;
-    auto keep = [&live](const QList<ItemInfo *> &items) {
-        for (const ItemInfo *item : items)
-            live.insert(item->frame);
-    };
-    keep(dataManager->ImageItem());
-    for (int i = 0; i < undoStack->count(); ++i) {
-        const QUndoCommand *command = undoStack->command(i);
-        if (const auto *import = dynamic_cast<const ImportCommand *>(command))
-            keep(import->items);
-        else if (const auto *paste = dynamic_cast<const PasteCommand *>(command))
-            keep(paste->items);
-        else if (const auto *removal = dynamic_cast<const DeleteCommand *>(command))
-            keep(removal->items);
-    }
+    for (const ItemInfo *item : dataManager->keptItems())
+        live.insert(item->frame);
+    for (const GroupInfo *group : qAsConst(groups))
+        live.insert(group->groupFrame);
     if (scene->currentGroup)
         live.insert(scene->currentGroup->groupFrame);
 
@@ -157,8 +181,7 @@ void CommandManager::shapeChangeCommand(bool isHead)
 {
     if (scene->selectedFlexFrame().isEmpty())
         return;
-    undoStack->push(new ShapeChangeCommand(scene, isHead));
-    dataManager->modified();
+    pushRecord(new ShapeChangeCommand(scene, isHead));
 }
 
 void CommandManager::groupCommand()
@@ -171,8 +194,9 @@ void CommandManager::groupCommand()
     }
     if (scene->selectedFlexFrame().isEmpty())
         return;
-    undoStack->push(new GroupCommand(scene));
-    dataManager->modified();
+    auto *command = new GroupCommand(scene);
+    groups.append(command->group);
+    pushRecord(command);
     emit update();
 }
 
@@ -180,19 +204,26 @@ void CommandManager::ungroupCommand()
 {
     if (!scene->hasGroup())
         return;
-    undoStack->push(new UngroupCommand(scene));
-    dataManager->modified();
+    pushRecord(new UngroupCommand(scene));
     emit update();
 }
 
 void CommandManager::undo()
 {
+    noteSavedPosition();
+    const int before = undoStack->index();
     undoStack->undo();
+    if (undoStack->index() != before)
+        accountMove();
     emit update();
 }
 
 void CommandManager::redo()
 {
+    noteSavedPosition();
+    const int before = undoStack->index();
     undoStack->redo();
+    if (undoStack->index() != before)
+        accountMove();
     emit update();
 }

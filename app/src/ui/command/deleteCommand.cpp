@@ -4,6 +4,7 @@
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/groupInfo.h"
 #include "graphics/itemInfo.h"
+#include "ui/command/itemsOnScene.h"
 #include "ui/graphicArea/mainScene.h"
 
 #include <QGraphicsItemGroup>
@@ -34,12 +35,9 @@ DeleteCommand::~DeleteCommand() = default;
 
 void DeleteCommand::undo()
 {
-    for (ItemInfo *item : qAsConst(items)) {
-        item->setItemToScene(scene);
-        item->frame->passCurRect();
-        item->frame->passCurAngle();
-    }
-    dataManager->appendItems(items);
+    // Exactly where they were taken from: fitting them into the work area
+    // would part them from the records below this one.
+    ItemsOnScene::restore(scene, items, removed);
     if (group) {
         scene->setGroup(group);
         scene->toggleActionGroup(false);
@@ -52,6 +50,7 @@ void DeleteCommand::redo()
         scene->unsetGroup();
         scene->toggleActionGroup(false);
     }
+    removed = ItemsOnScene::shapesOf(items);
     for (ItemInfo *item : qAsConst(items))
         item->removeItemFromScene(scene);
     dataManager->removeItems(items);

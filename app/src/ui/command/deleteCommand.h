@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/itemShape.h"
+
 #include <QList>
 #include <QUndoCommand>
 
@@ -25,4 +27,6 @@ public:
     QList<ItemInfo *> items;
     MainScene *scene = nullptr;
     GroupInfo *group = nullptr;
+    // The items' geometry as they were taken off the canvas.
+    QList<ItemShape> removed;
 };

@@ -2,6 +2,7 @@
 
 #include "common/dataManager.h"
 #include "ui/command/itemsOnScene.h"
+#include "ui/graphicArea/mainScene.h"
 
 ImportCommand::ImportCommand(MainScene *scene, QList<ItemInfo *> items, QUndoCommand *parent)
     : QUndoCommand(parent)
@@ -20,5 +21,13 @@ void ImportCommand::undo()
 
 void ImportCommand::redo()
 {
-    ItemsOnScene::add(scene, items);
+    // Only the first placement fits the frames into the work area; a redo
+    // brings back what the records above this one start from.
+    if (placed.isEmpty()) {
+        ItemsOnScene::add(scene, items);
+        placed = ItemsOnScene::shapesOf(items);
+        return;
+    }
+    scene->unselect();
+    ItemsOnScene::restore(scene, items, placed);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/itemShape.h"
+
 #include <QList>
 #include <QUndoCommand>
 
@@ -22,4 +24,6 @@ public:
     DataManager *dataManager = nullptr;
     QList<ItemInfo *> items;
     MainScene *scene = nullptr;
+    // Where the first redo placed the frames; later redos put them back there.
+    QList<ItemShape> placed;
 };

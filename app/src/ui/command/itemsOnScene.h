@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/itemShape.h"
+
 #include <QList>
 
 class ItemInfo;
@@ -9,11 +11,18 @@ class MainScene;
 // project; shared by the commands that do it.
 namespace ItemsOnScene {
 
-// Puts the items' frames on the canvas, selected and alone in the selection,
-// and appends the items to the project.
+// Puts the items' frames on the canvas for the first time, fitted into the
+// work area, selected and alone in the selection, and appends the items to
+// the project.
 void add(MainScene *scene, const QList<ItemInfo *> &items);
+// Puts the items' frames back on the canvas exactly in the recorded shapes
+// (one per item, in order), selected, and appends the items to the project.
+// Nothing is fitted: the history must find every frame where it left it.
+void restore(MainScene *scene, const QList<ItemInfo *> &items, const QList<ItemShape> &shapes);
 // Takes the items' frames off the canvas and the items out of the project,
 // without deleting anything.
 void remove(MainScene *scene, const QList<ItemInfo *> &items);
+// The geometry of the items' frames, one per item, in order.
+QList<ItemShape> shapesOf(const QList<ItemInfo *> &items);
 
 } // namespace ItemsOnScene

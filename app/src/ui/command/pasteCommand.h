@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/itemShape.h"
+
 #include <QList>
 #include <QPointF>
 #include <QUndoCommand>
@@ -27,6 +29,8 @@ public:
     DataManager *dataManager = nullptr;
     QList<ItemInfo *> items;
     MainScene *scene = nullptr;
+    // Where the first redo placed the frames; later redos put them back there.
+    QList<ItemShape> placed;
 
 private:
     ItemInfo *copyOf(GraphicsFlexibleFrame *frame);
