@@ -2,11 +2,14 @@
 #include "common/sysParam.h"
 #include "graphics/itemInfo.h"
 #include "ui/widgets/paramWidget.h"
+#include "ui/widgets/verticalOrderedWidget.h"
+#include "../app/src/ui/ui_mainDialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QMainWindow>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -122,11 +125,18 @@ BENCHMARK(BM_RsvgConvert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManu
 
 // The import as the window does it: the store loads the file into an item
 // with its rows, the item goes onto the canvas, and its parameter panel is
-// built and laid out.
+// built and shown in the panel column, under the window's style sheet.
 void BM_OpenToReady(benchmark::State &state)
 {
     const QString path = drawingPath();
     state.counters["bytes"] = QFile(path).size();
+    QMainWindow window;
+    Ui_MainDialog form;
+    form.setupUi(&window);
+    qApp->setStyleSheet(window.styleSheet());
+    VerticalOrderedWidget column(nullptr);
+    column.resize(460, 800);
+    column.show();
     QGraphicsScene scene(0, 0, 600, 400);
     double total = 0.0;
     for (auto _ : state) {
@@ -142,7 +152,7 @@ void BM_OpenToReady(benchmark::State &state)
         store.appendItems({item});
         item->setItemToScene(&scene);
         auto panel = std::make_unique<ParamWidget>(item, nullptr);
-        panel->show();
+        column.addWidget(panel.get());
         QCoreApplication::sendPostedEvents();
         const double seconds = clock.nsecsElapsed() * 1e-9;
         total += seconds;

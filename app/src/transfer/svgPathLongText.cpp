@@ -276,9 +276,10 @@ void SvgPath::appendFillPolygon(QByteArray *out, const QString &fill) const
     appendPaintAttributes(out, fill, QStringLiteral("none"));
     out->append(" points=\"");
     // One polygon for all outlines, so that the renderer's fill rule sees
-    // them together: after each outline the polygon goes back along the
-    // same line to the first outline's start, and those bridges, run once
-    // each way, add nothing to any point's winding.
+    // them together: from the start of each outline the polygon steps to the
+    // start of the next, and at the end it walks back over the same steps;
+    // run once each way, those steps add nothing to any point's winding, and
+    // they stay short where outlines follow their neighbours.
     bool first = true;
     const auto appendPoint = [&](const QPointF &p) {
         if (!first)
@@ -286,15 +287,13 @@ void SvgPath::appendFillPolygon(QByteArray *out, const QString &fill) const
         first = false;
         SvgTextWriter::appendPoint(out, p);
     };
-    if (!builder.contours.isEmpty()) {
-        const QPointF anchor = builder.contours.constFirst().constFirst();
-        for (const QVector<QPointF> &contour : qAsConst(builder.contours)) {
-            for (const QPointF &p : contour)
-                appendPoint(p);
-            appendPoint(contour.constFirst());
-            appendPoint(anchor);
-        }
+    for (const QVector<QPointF> &contour : qAsConst(builder.contours)) {
+        for (const QPointF &p : contour)
+            appendPoint(p);
+        appendPoint(contour.constFirst());
     }
+    for (int i = builder.contours.size() - 2; i >= 0; --i)
+        appendPoint(builder.contours.at(i).constFirst());
     appendDisplayAttribute(out);
     out->append("/>");
 }
