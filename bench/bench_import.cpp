@@ -139,6 +139,7 @@ void BM_OpenToReady(benchmark::State &state)
     column.show();
     QGraphicsScene scene(0, 0, 600, 400);
     double total = 0.0;
+    double panelTotal = 0.0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -151,10 +152,12 @@ void BM_OpenToReady(benchmark::State &state)
         }
         store.appendItems({item});
         item->setItemToScene(&scene);
+        const qint64 panelStart = clock.nsecsElapsed();
         auto panel = std::make_unique<ParamWidget>(item, nullptr);
         column.addWidget(panel.get());
         QCoreApplication::sendPostedEvents();
         const double seconds = clock.nsecsElapsed() * 1e-9;
+        panelTotal += seconds - panelStart * 1e-9;
         total += seconds;
         state.SetIterationTime(seconds);
         state.counters["rows"] = item->params.size();
@@ -165,6 +168,8 @@ void BM_OpenToReady(benchmark::State &state)
         store.dataClear();
         store.freeClearedItems();
     }
+    // The share of the panel, which grows with the drawing's colours.
+    state.counters["panel_share"] = total > 0.0 ? panelTotal / total : 0.0;
     if (rsvgSeconds > 0.0)
         state.counters["vs_rsvg"] = total / double(state.iterations()) / rsvgSeconds;
 }
