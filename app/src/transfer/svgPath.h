@@ -142,8 +142,13 @@ public:
     // The element texts joined by one blank each.
     QString getPathStr() const;
     void appendPathText(QByteArray *out) const;
-    // The element that getNodeElement makes, as text on one line.
+    // The element that getNodeElement makes, as text on one line; a path too
+    // long for Qt's SVG renderer comes out as several elements that draw the
+    // same (svgPathLongText.cpp).
     void appendNodeText(QByteArray *out) const;
+    // Whether Qt's SVG renderer draws the path data whole: it stops a path
+    // once its painter path holds more than 32767 elements.
+    bool fitsOneRendererPath() const;
 
 private:
     void initMenber();
@@ -164,6 +169,16 @@ private:
     // --- Flattening, dashes and hatch fill ---
 
     // --- SVG text ---
+    // A fully transparent paint draws nothing; written as a colour it would
+    // paint black on the canvas.
+    static QString paintText(const SvgColor &color);
+    // fill, stroke, stroke-width, stroke-dasharray and transform, each after a blank.
+    void appendPaintAttributes(QByteArray *out, const QString &fill, const QString &stroke) const;
+    // Ends the attribute before it and adds display.
+    void appendDisplayAttribute(QByteArray *out) const;
+    void appendLongNodeText(QByteArray *out) const;
+    void appendFillPolygon(QByteArray *out, const QString &fill) const;
+    void appendStrokePieces(QByteArray *out, const QString &stroke) const;
 
     ST_SVG_ELE_COM comm;
     QList<SvgPath> children;

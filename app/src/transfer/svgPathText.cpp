@@ -4,16 +4,6 @@
 
 namespace {
 
-// A fully transparent paint draws nothing; written as a colour it would
-// paint black on the canvas.
-QString paintText(const SvgColor &color)
-{
-    const QColor value = color.getColorObj();
-    if (value.isValid() && value.alpha() == 0)
-        return QStringLiteral("none");
-    return color.toString();
-}
-
 QString numberText(double value)
 {
     QByteArray text;
@@ -39,9 +29,24 @@ QDomElement SvgPath::getNodeElement(QDomDocument *doc) const
 
 void SvgPath::appendNodeText(QByteArray *out) const
 {
+    if (!fitsOneRendererPath()) {
+        appendLongNodeText(out);
+        return;
+    }
     out->append("<path");
-    SvgTextWriter::appendAttribute(out, "fill", paintText(comm.fill));
-    SvgTextWriter::appendAttribute(out, "stroke", paintText(comm.stroke));
+    appendPaintAttributes(out, paintText(comm.fill), paintText(comm.stroke));
+    out->append(" d=\"");
+    // Path data holds only letters, digits, signs, points, commas and blanks:
+    // nothing to escape.
+    appendPathText(out);
+    appendDisplayAttribute(out);
+    out->append("/>");
+}
+
+void SvgPath::appendPaintAttributes(QByteArray *out, const QString &fill, const QString &stroke) const
+{
+    SvgTextWriter::appendAttribute(out, "fill", fill);
+    SvgTextWriter::appendAttribute(out, "stroke", stroke);
     out->append(" stroke-width=\"");
     SvgTextWriter::appendNumber(out, comm.strokeWidth);
     out->append('"');
@@ -54,11 +59,21 @@ void SvgPath::appendNodeText(QByteArray *out) const
             out->append(',');
         SvgTextWriter::appendNumber(out, coefficients[i]);
     }
-    out->append(")\" d=\"");
-    // Path data holds only letters, digits, signs, points, commas and blanks:
-    // nothing to escape.
-    appendPathText(out);
-    out->append(comm.display ? "\" display=\"true\"/>" : "\" display=\"false\"/>");
+    out->append(")\"");
+}
+
+void SvgPath::appendDisplayAttribute(QByteArray *out) const
+{
+    // Closes the attribute before it.
+    out->append(comm.display ? "\" display=\"true\"" : "\" display=\"false\"");
+}
+
+QString SvgPath::paintText(const SvgColor &color)
+{
+    const QColor value = color.getColorObj();
+    if (value.isValid() && value.alpha() == 0)
+        return QStringLiteral("none");
+    return color.toString();
 }
 
 QString SvgPath::getPathStr() const
