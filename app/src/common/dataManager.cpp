@@ -202,6 +202,7 @@ void DataManager::modified()
 {
     isSaved = false;
     gcodeList.clear();
+    emit jobChanged();
 }
 
 void DataManager::createGcode()
