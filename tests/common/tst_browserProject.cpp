@@ -249,9 +249,13 @@ private slots:
         QTest::newRow("count not whole")
             << redBlue << QJsonArray{pass(1200, 60, 2.5, {"#ff0000"}), pass(900, 30, "2.5", {"#0000ff"})}
             << QStringList{"#ff0000 1200 60 0 0", "#0000ff 900 30 0 0"};
+        // An unreadable speed reads 0, which the panel shows as its lowest.
         QTest::newRow("speed fraction dropped, odd texts read 0")
             << redBlue << QJsonArray{pass(1500.9, "80.5", "x", {"#ff0000"}), pass("fast", 10, 1, {"#0000ff"})}
-            << QStringList{"#ff0000 1500 0 0 0", "#0000ff 0 10 0 1"};
+            << QStringList{"#ff0000 1500 0 0 0", "#0000ff 50 10 0 1"};
+        QTest::newRow("beyond the panel's ranges")
+            << redBlue << QJsonArray{pass(20000, 150, 99, {"#ff0000"}), pass("-100", "-5", -2, {"#0000ff"})}
+            << QStringList{"#ff0000 8000 100 0 30", "#0000ff 50 0 0 0"};
         QTest::newRow("duplicate colours stay")
             << QJsonArray{Red, Red} << QJsonArray{pass(800, 90, 1, {"#ff0000"})}
             << QStringList{"#ff0000 800 90 0 1", "#ff0000 3000 100 0 0"};

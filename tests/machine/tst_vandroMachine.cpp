@@ -5,6 +5,7 @@
 #include "support/simulatedPortList.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -28,6 +29,8 @@ public:
         connect(&machine, &VandroMachine::sendGCodeDidFinished, this, [this] {
             ++finished;
             cutOffs.append(this->machine.lostConnectionPercent());
+            machineStops.append(this->machine.stoppedByMachinePercent());
+            jobQueuedAtEnds.append(this->machine.isJobQueued());
             events.append(QStringLiteral("finished"));
         });
         connect(&machine, &VandroMachine::stopProcessBySafetyWarning, this, [this] { ++safetyStops; });
@@ -52,6 +55,8 @@ public:
     QStringList events;
     QList<VandroMachineState::Process> processes;
     QList<int> cutOffs; // lostConnectionPercent() at each end
+    QList<int> machineStops; // stoppedByMachinePercent() at each end
+    QList<bool> jobQueuedAtEnds; // isJobQueued() at each end
     int finished = 0;
     int safetyStops = 0;
     int states = 0;
@@ -102,6 +107,7 @@ private slots:
     void stopGoesOutAtOnce();
     void chillerOffStopsJobOnce();
     void firmwareStopEndsJob();
+    void maintenanceEndBeforeTheJobIsNotTheJobsEnd();
     void hangUpEndsJobAndNewMachineIsFound();
     void pauseFreezesProgress();
     void closingCutsASilentGreetingShort();
@@ -344,10 +350,50 @@ void TstVandroMachine::firmwareStopEndsJob()
     QCOMPARE(observer.finished, 0);
     firmware.inject("!\n");
     QTRY_COMPARE_WITH_TIMEOUT(observer.finished, 1, linkWait);
-    QCOMPARE(observer.rates.last(), 100);
+    // Cut off before its first byte: reported as stopped by the machine with
+    // nothing sent, never as a job that ran to its end.
+    QCOMPARE(observer.machineStops, QList<int>({0}));
+    QCOMPARE(observer.cutOffs, QList<int>({-1}));
+    QCOMPARE(observer.rates.last(), 0);
+    QCOMPARE(observer.jobQueuedAtEnds, QList<bool>({false}));
     QTRY_COMPARE_WITH_TIMEOUT(machine->getState().getProcessState(), VandroMachineState::Idle, linkWait);
     QVERIFY(machine->getState().isConnect());
     QCOMPARE(firmware.received(), QByteArray());
+}
+
+// The end of a maintenance text written out just before start() reaches the
+// front end after it: the job is still queued then, until its own end.
+void TstVandroMachine::maintenanceEndBeforeTheJobIsNotTheJobsEnd()
+{
+    FirmwareSimulator firmware;
+    SimulatedPortList ports;
+    auto machine = connectedMachine(ports, firmware);
+    QVERIFY(machine);
+    Observer observer(*machine);
+    QVERIFY(!machine->isJobQueued());
+
+    machine->maintenance(QStringLiteral("G0X5Y5"));
+    // No events run here: the end of the move is reported only after start().
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (firmware.received() != "S0\nG0X5Y5\n" && elapsed.elapsed() < linkWait)
+        QThread::msleep(1);
+    QCOMPARE(firmware.received(), QByteArray("S0\nG0X5Y5\n"));
+    const QStringList job { "G90\n", "G1X1Y1\nG1X2Y2\n" };
+    machine->setGCode(job);
+    machine->start();
+    QVERIFY(machine->isJobQueued());
+
+    QTRY_COMPARE_WITH_TIMEOUT(observer.finished, 2, linkWait);
+    QCOMPARE(observer.jobQueuedAtEnds, QList<bool>({true, false}));
+    QVERIFY(!machine->isJobQueued());
+    QTRY_COMPARE_WITH_TIMEOUT(firmware.received(), "S0\nG0X5Y5\n" + wireText(job), linkWait);
+
+    // The stop line counts as job text too, until it has gone out.
+    machine->stop();
+    QVERIFY(machine->isJobQueued());
+    QTRY_COMPARE_WITH_TIMEOUT(observer.finished, 3, linkWait);
+    QVERIFY(!machine->isJobQueued());
 }
 
 void TstVandroMachine::hangUpEndsJobAndNewMachineIsFound()

@@ -273,14 +273,20 @@ private slots:
         const QJsonObject cut{{"Speed", 400}, {"LaserPower", 95}, {"ProccessTimes", 3}};
         QTest::newRow("both") << QJsonObject{{"Engrave", engrave}, {"Cut", cut}}
                               << QList<int>{6000, 40, 1} << QList<int>{400, 95, 3};
+        // Values are kept within the parameter panel's ranges: a missing
+        // speed reads 0 and is shown, and sent, as the lowest speed 50.
         QTest::newRow("no Cut") << QJsonObject{{"Engrave", engrave}}
-                                << QList<int>{6000, 40, 1} << QList<int>{0, 0, 0};
-        QTest::newRow("no Parameter values") << QJsonObject{} << QList<int>{0, 0, 0}
-                                             << QList<int>{0, 0, 0};
+                                << QList<int>{6000, 40, 1} << QList<int>{50, 0, 0};
+        QTest::newRow("no Parameter values") << QJsonObject{} << QList<int>{50, 0, 0}
+                                             << QList<int>{50, 0, 0};
         QTest::newRow("missing and odd values")
             << QJsonObject{{"Engrave", QJsonObject{{"Speed", 2.5}, {"LaserPower", "50"}}},
                            {"Cut", QJsonObject{{"Speed", 70000}, {"ProccessTimes", -40000}}}}
-            << QList<int>{0, 0, 0} << QList<int>{32767, 0, -32768};
+            << QList<int>{50, 0, 0} << QList<int>{8000, 0, 0};
+        QTest::newRow("beyond the panel's ranges")
+            << QJsonObject{{"Engrave", QJsonObject{{"Speed", 20000}, {"LaserPower", 150}, {"ProccessTimes", 99}}},
+                           {"Cut", QJsonObject{{"Speed", -100}, {"LaserPower", -5}, {"ProccessTimes", -2}}}}
+            << QList<int>{8000, 100, 30} << QList<int>{50, 0, 0};
     }
 
     void materialRows()

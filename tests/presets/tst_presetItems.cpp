@@ -175,7 +175,8 @@ private slots:
                                    QJsonArray{QJsonObject{{"Parameter",
                                                            QJsonObject{{"Engrave", QJsonObject{{"Speed", 5000}}}}}}}}});
         store.setMaterialData(material(&model));
-        QCOMPARE(values(*item->params.first()), (QList<int>{0, 0, 0}));
+        // The missing cut speed is the panel's lowest, as the panel shows it.
+        QCOMPARE(values(*item->params.first()), (QList<int>{50, 0, 0}));
         QCOMPARE(values(store.engraveParam), (QList<int>{5000, 0, 0}));
     }
 };

@@ -14,6 +14,7 @@
 #include "support/simulatedPortList.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -22,8 +23,10 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -80,6 +83,44 @@ void answerBox(AnsweredBox *seen, QMessageBox::StandardButton button)
     });
 }
 
+// Watches for message boxes for a while and answers each with the button,
+// counting them, until it is disarmed; a box that should not appear then
+// cannot hang the test.
+struct BoxWatch
+{
+    std::shared_ptr<bool> armed = std::make_shared<bool>(true);
+    std::shared_ptr<int> count = std::make_shared<int>(0);
+
+    BoxWatch(QMessageBox::StandardButton button, int timeoutMs)
+    {
+        whenModalShown(
+            [armed = armed, count = count, button](QWidget *widget) {
+                QMessageBox *box = qobject_cast<QMessageBox *>(widget);
+                if (!*armed || !box || !box->button(button))
+                    return false;
+                ++*count;
+                box->button(button)->click();
+                return false;
+            },
+            timeoutMs);
+    }
+    ~BoxWatch() { *armed = false; }
+};
+
+// Blocks the calling thread, without running its event loop, until the
+// condition holds or a minute has passed.
+bool blockUntil(const std::function<bool()> &condition)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > 60000)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 } // namespace
 
 // The main window driving a simulated firmware on a pseudo-terminal: jobs,
@@ -131,6 +172,27 @@ private:
         return QStringList {QStringLiteral("\nM96X400Y%1\n").arg(param->getDriverPower()),
                             QStringLiteral("\nG0F%1\n").arg(param->getOffMachiningSpeed())}
             + data->getGcode();
+    }
+
+    QLabel *statusLabel(const QString &text) const
+    {
+        for (QLabel *label : window->statusBar()->findChildren<QLabel *>()) {
+            if (label->text() == text)
+                return label;
+        }
+        return nullptr;
+    }
+
+    // What the firmware receives for the trace of the current processing
+    // range.
+    QByteArray rangeTraceText() const
+    {
+        const QRectF range = DataManager::getInstance()->processRange();
+        QStringList pieces {QStringLiteral("S0\n\n~\n")};
+        for (const QPointF &corner : {range.topLeft(), range.topRight(), range.bottomRight(), range.bottomLeft(),
+                                      range.topLeft()})
+            pieces << QStringLiteral("\nG90\nS0\nG0X%1Y%2\nS0\n").arg(corner.x()).arg(corner.y());
+        return wireText(pieces);
     }
 
     // Presses Start and confirms the question; returns what the question said.
@@ -404,14 +466,183 @@ private slots:
     void rangeTraceOutlinesTheProcessingRange()
     {
         importTwoDrawings();
-        const QRectF range = DataManager::getInstance()->processRange();
-        QVERIFY(!range.isNull());
+        QVERIFY(!DataManager::getInstance()->processRange().isNull());
         QTest::mouseClick(button("CheckProcessRange"), Qt::LeftButton);
-        QStringList pieces {QStringLiteral("S0\n\n~\n")};
-        for (const QPointF &corner : {range.topLeft(), range.topRight(), range.bottomRight(), range.bottomLeft(),
-                                      range.topLeft()})
-            pieces << QStringLiteral("\nG90\nS0\nG0X%1Y%2\nS0\n").arg(corner.x()).arg(corner.y());
-        QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), wireText(pieces), linkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), rangeTraceText(), linkWait);
+    }
+
+    // Escape, the window's close and Start again during a job neither end
+    // its progress window nor send the job a second time.
+    void jobIsSentOnceWhateverIsPressedDuringIt()
+    {
+        importTwoDrawings();
+        const QStringList job = expectedJob();
+        firmware->setByteTimeMicroseconds(2000);
+        startJob();
+        QTRY_VERIFY_WITH_TIMEOUT(progress.last() > 0, linkWait);
+
+        QTest::keyClick(progressDialog(), Qt::Key_Escape);
+        QVERIFY(!progressDialog()->close());
+        QVERIFY(progressDialog()->isVisible());
+        QVERIFY(progressDialog()->isModal());
+        {
+            const BoxWatch question(QMessageBox::Yes, 5000);
+            button("StartProcessing")->click();
+            QCOMPARE(*question.count, 0);
+        }
+        QVERIFY(progressDialog()->isVisible());
+
+        firmware->setByteTimeMicroseconds(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!progressDialog()->isVisible(), linkWait);
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), wireText(job), linkWait);
+        QCOMPARE(firmware->received().count("G90\nM80\n"), 1);
+        QCOMPARE(progress.last(), 100);
+    }
+
+    // The trace's end reaches the window after the job was started: the
+    // job's progress window stays until the job's own end.
+    void rangeTraceEndingJustAfterStartKeepsTheJobsProgress()
+    {
+        importTwoDrawings();
+        const QStringList job = expectedJob();
+        const QByteArray trace = rangeTraceText();
+        QVERIFY(trace.size() > 64); // more than the firmware's first grant
+        firmware->setWithholdGrants(true);
+        QTest::mouseClick(button("CheckProcessRange"), Qt::LeftButton);
+
+        // While the question is open the firmware takes the whole trace; the
+        // window runs no events until the job has been handed over, so the
+        // trace's end is reported to it only after that.
+        QList<QPair<int, bool>> shown;
+        QMetaObject::Connection shownConnection;
+        bool answered = false;
+        whenModalShown([&](QWidget *widget) {
+            QMessageBox *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->button(QMessageBox::Yes))
+                return false;
+            firmware->setWithholdGrants(false);
+            answered = blockUntil([&] { return firmware->received() == trace; });
+            firmware->setByteTimeMicroseconds(2000);
+            shownConnection =
+                connect(progressDialog()->findChild<QProgressBar *>(), &QProgressBar::valueChanged, this,
+                        [&shown, this](int value) { shown.append({value, progressDialog()->isVisible()}); });
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        });
+        QTest::mouseClick(button("StartProcessing"), Qt::LeftButton);
+        QVERIFY(answered);
+        QVERIFY(progressDialog()->isVisible());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!progressDialog()->isVisible(), linkWait);
+        disconnect(shownConnection);
+        int duringTheJob = 0;
+        for (const QPair<int, bool> &value : qAsConst(shown)) {
+            if (value.first > 0 && value.first < 100) {
+                ++duringTheJob;
+                QVERIFY2(value.second, qPrintable(QStringLiteral("%1 % shown hidden").arg(value.first)));
+            }
+        }
+        QVERIFY(duringTheJob > 0);
+        firmware->setByteTimeMicroseconds(0);
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), trace + wireText(job), linkWait);
+    }
+
+    void chillerOffDuringTheQuestionRefusesTheStart()
+    {
+        importTwoDrawings();
+        QLabel *chillerOff = statusLabel(QStringLiteral("Chiller is off."));
+        QVERIFY(chillerOff);
+        AnsweredBox warning;
+        bool seenOff = false;
+        whenModalShown([&](QWidget *widget) {
+            QMessageBox *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->button(QMessageBox::Yes))
+                return false;
+            firmware->setChillerOff(true);
+            firmware->sendStatusLine();
+            seenOff = QTest::qWaitFor([chillerOff] { return chillerOff->isVisible(); }, linkWait);
+            answerBox(&warning, QMessageBox::Ok);
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        });
+        QTest::mouseClick(button("StartProcessing"), Qt::LeftButton);
+        QVERIFY(seenOff);
+        QCOMPARE(warning.title, QStringLiteral("Safety Warning"));
+        QCOMPARE(warning.text, QStringLiteral("Please check the status bar"));
+        QVERIFY(!progressDialog()->isVisible());
+
+        // A move sent now is the first thing the firmware sees: no job went
+        // out before it, and none is queued to drop it.
+        window->onMoveDirectly(QPointF(1, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), QByteArray("S0\nG90\nS0\nG0X1Y2\nS0\n"), linkWait);
+    }
+
+    void startWhileDisconnectedIsRefused()
+    {
+        importTwoDrawings();
+        ports->set({});
+        firmware->hangUp();
+        QTRY_COMPARE_WITH_TIMEOUT(connectionText(), QStringLiteral("Disconnected."), linkWait);
+
+        MessageRecorder recorder;
+        AnsweredBox warning;
+        answerBox(&warning, QMessageBox::Ok);
+        QTest::mouseClick(button("StartProcessing"), Qt::LeftButton);
+        QCOMPARE(warning.count, 1);
+        QCOMPARE(warning.title, QStringLiteral("Warning"));
+        QCOMPARE(warning.text, QStringLiteral("The machine is not connected.\nPlease connect the machine and try again."));
+        QVERIFY(!progressDialog()->isVisible());
+        QTest::qWait(200);
+        QVERIFY(progress.isEmpty());
+        QCOMPARE(recorder.count(QStringLiteral("Finish Sending Gcode.")), 0);
+        QCOMPARE(recorder.count(QStringLiteral("VandroMachine::run()")), 0);
+    }
+
+    // "!" from the firmware cuts the job off: it is reported as stopped by
+    // the machine with the share sent, never as finished.
+    void firmwareStopDuringTheJobIsReported()
+    {
+        importTwoDrawings();
+        firmware->setByteTimeMicroseconds(2000);
+        startJob();
+        QTRY_VERIFY_WITH_TIMEOUT(progress.last() > 0, linkWait);
+
+        MessageRecorder recorder;
+        AnsweredBox warning;
+        answerBox(&warning, QMessageBox::Ok);
+        firmware->inject("!\n");
+        QTRY_COMPARE_WITH_TIMEOUT(warning.count, 1, linkWait);
+        QCOMPARE(warning.title, QStringLiteral("Warning"));
+        const QRegularExpressionMatch share =
+            QRegularExpression(QStringLiteral("^The machine stopped the job.\n(\\d+) % of the job had been sent.$"))
+                .match(warning.text);
+        QVERIFY2(share.hasMatch(), qPrintable(warning.text));
+        QVERIFY(share.captured(1).toInt() < 100);
+        QTRY_COMPARE_WITH_TIMEOUT(progress.last(), share.captured(1).toInt(), linkWait);
+        QVERIFY(!progress.contains(100));
+        QVERIFY(!progressDialog()->isVisible());
+        QCOMPARE(recorder.count(QStringLiteral("Finish Sending Gcode.")), 0);
+    }
+
+    // Machine states keep arriving while positions are confirmed; Start stays
+    // off until the jog pad is closed.
+    void startStaysDisabledWhileConfirmingPositions()
+    {
+        QTest::mouseClick(button("ConfirmPosition"), Qt::LeftButton);
+        QVERIFY(!button("StartProcessing")->isEnabled());
+        QLabel *doorOpen = statusLabel(QStringLiteral("Door is open."));
+        QVERIFY(doorOpen);
+        firmware->setDoorOpen(true);
+        firmware->sendStatusLine();
+        QTRY_VERIFY_WITH_TIMEOUT(doorOpen->isVisible(), linkWait);
+        QVERIFY(!button("StartProcessing")->isEnabled());
+
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
+        QVERIFY(button("StartProcessing")->isEnabled());
+        firmware->setDoorOpen(false);
+        firmware->sendStatusLine();
+        QTRY_VERIFY_WITH_TIMEOUT(!doorOpen->isVisible(), linkWait);
+        QVERIFY(button("StartProcessing")->isEnabled());
     }
 };
 

@@ -7,9 +7,19 @@
 #include "ui/mainDialog.h"
 
 #include "support/messageRecorder.h"
+#include "support/modalDriver.h"
+#include "support/paramPanelFixture.h"
+#include "support/presetFixture.h"
 #include "support/simulatedPortList.h"
+#include "ui/dialogs/selectListDialog.h"
+#include "ui/widgets/paramWidget.h"
+#include "ui/widgets/verticalOrderedWidget.h"
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QPushButton>
@@ -38,6 +48,26 @@ private:
         return window.findChild<QLabel *>(QStringLiteral("NeedTime"))->text();
     }
 
+    static bool showsResult(const MainDialog &window)
+    {
+        return label(window).startsWith(QStringLiteral("Required Times :  "));
+    }
+
+    // A drawing of one outline, 30 x 20 mm, at the given offset.
+    QString writeDrawing(const QString &name, int offset)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30mm\" height=\"20mm\" "
+                                  "viewBox=\"0 0 30 20\"><rect x=\"%1\" y=\"1\" width=\"20\" height=\"15\" "
+                                  "fill=\"none\" stroke=\"#000000\"/></svg>")
+                       .arg(offset)
+                       .toLatin1());
+        return path;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -47,6 +77,8 @@ private slots:
         param->setCurrentProject(QString());
         param->setLaserType(1);
         MainDialog::setMachineLinkOptions(ports.options());
+        QVERIFY(PresetFixture::writeMaterial(dir.path(), PresetFixture::rowValues(1200, 40, 2),
+                                             PresetFixture::rowValues(300, 90, 1)));
     }
 
     void resultText_data()
@@ -59,7 +91,7 @@ private slots:
         QTest::newRow("ten minutes reached") << QTime(0, 9, 59) << "Required Times :  10 min";
         QTest::newRow("minutes without seconds") << QTime(0, 15, 0) << "Required Times :  15 min";
         QTest::newRow("hours and minutes") << QTime(1, 2, 55) << "Required Times :  1 hour3 min";
-        QTest::newRow("wraps past midnight") << QTime(23, 59, 55) << "Required Times :  0 min 0 sec";
+        QTest::newRow("a whole day") << QTime(23, 59, 55) << "Required Times :  24 hour0 min";
     }
 
     void resultText()
@@ -70,6 +102,26 @@ private slots:
         // The empty project applied at start-up asks for its estimate first.
         QTRY_COMPARE(label(*window), QStringLiteral("Required Times :  0 min 0 sec"));
         window->updateEstimationTime(estimate);
+        QCOMPARE(label(*window), text);
+    }
+
+    // Estimates of a day or more keep all their hours.
+    void longEstimatesShowTheirHours_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("23 h 59 min 55 s") << (24 * 3600 - 5) << "Required Times :  24 hour0 min";
+        QTest::newRow("25 h") << 25 * 3600 << "Required Times :  25 hour0 min";
+        QTest::newRow("100 h 42 min") << (100 * 3600 + 42 * 60) << "Required Times :  100 hour42 min";
+    }
+
+    void longEstimatesShowTheirHours()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        auto window = newWindow();
+        QTRY_VERIFY(showsResult(*window));
+        window->showEstimationTime(seconds);
         QCOMPARE(label(*window), text);
     }
 
@@ -93,6 +145,8 @@ private slots:
     }
 
     void dragIsEstimatedAfterTheRelease();
+    void eachChangeOfTheJobIsEstimated_data();
+    void eachChangeOfTheJobIsEstimated();
 };
 
 // A drag on the canvas is estimated as it stands after the release: the
@@ -140,6 +194,106 @@ void TstMainDialogTime::dragIsEstimatedAfterTheRelease()
     QCOMPARE(estimated, data->getGcode());
 
     items.first()->removeItemFromScene(scene);
+    data->dataClear();
+    data->freeClearedItems();
+}
+
+void TstMainDialogTime::eachChangeOfTheJobIsEstimated_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change : {"import", "drop", "paste", "delete", "undo", "redo", "row edit", "material",
+                               "panel reorder"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+// Each change of the job is estimated once, after it has been handled, with
+// no mouse release to ask for it.
+void TstMainDialogTime::eachChangeOfTheJobIsEstimated()
+{
+    QFETCH(QString, change);
+    auto window = newWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    MainScene *scene = qobject_cast<MainScene *>(window->findChild<MainView *>()->scene());
+    DataManager *data = DataManager::getInstance();
+    const auto button = [&window](const char *name) {
+        return window->findChild<QAbstractButton *>(QLatin1String(name));
+    };
+
+    const QString star = writeDrawing(QStringLiteral("star.svg"), 1);
+    const QString moon = writeDrawing(QStringLiteral("moon.svg"), 8);
+    emit scene->dropFiles({star});
+    if (change != QLatin1String("import") && change != QLatin1String("drop"))
+        emit scene->dropFiles({moon});
+    if (change == QLatin1String("redo"))
+        button("UndoButton")->click();
+    if (change == QLatin1String("paste") || change == QLatin1String("delete"))
+        data->ImageItem().first()->frame->setSelected(true);
+    if (change == QLatin1String("paste"))
+        window->onClickCopy();
+    QCoreApplication::sendPostedEvents();
+    QTRY_VERIFY(showsResult(*window));
+
+    MessageRecorder recorder;
+    window->findChild<QLabel *>(QStringLiteral("NeedTime"))->setText(QStringLiteral("stale"));
+    if (change == QLatin1String("import")) {
+        whenModalShown([moon](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog)
+                return false;
+            dialog->selectFile(moon);
+            static_cast<QDialog *>(dialog)->accept();
+            return true;
+        });
+        button("LoadImageButton")->click();
+    } else if (change == QLatin1String("drop")) {
+        emit scene->dropFiles({moon});
+    } else if (change == QLatin1String("paste")) {
+        button("PasteButton")->click();
+    } else if (change == QLatin1String("delete")) {
+        emit scene->deleted();
+    } else if (change == QLatin1String("undo")) {
+        button("UndoButton")->click();
+    } else if (change == QLatin1String("redo")) {
+        button("RedoButton")->click();
+    } else if (change == QLatin1String("row edit")) {
+        // Two keystrokes, two edits of the row, one estimate.
+        QLineEdit *power = ParamPanelFixture::cell<QLineEdit>(*window->findChild<ParamWidget *>(), 0,
+                                                              ParamPanelFixture::PowerColumn);
+        power->selectAll();
+        QTest::keyClicks(power, QStringLiteral("42"));
+        QCOMPARE(data->ImageItem().first()->params.first()->laserPower
+                     + data->ImageItem().last()->params.first()->laserPower,
+                 100 + 42);
+    } else if (change == QLatin1String("material")) {
+        SelectListDialog *materials = nullptr;
+        for (SelectListDialog *dialog : window->findChildren<SelectListDialog *>()) {
+            if (dialog->windowTitle() == QLatin1String("Parameter Library"))
+                materials = dialog;
+        }
+        QVERIFY(materials);
+        QListView *list = materials->findChild<QListView *>();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        answerNextMessageBox(QMessageBox::Yes);
+        QMetaObject::invokeMethod(materials, "select");
+        QCOMPARE(data->ImageItem().first()->params.first()->speed, short(1200));
+    } else {
+        emit window->findChild<VerticalOrderedWidget *>()->changeOrder(0, 1);
+        QCOMPARE(data->ImageItem().first()->filePath, moon);
+    }
+
+    QTRY_VERIFY(showsResult(*window));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(showsResult(*window));
+    QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 1);
+    // The estimate was made from the job as it stands now.
+    const QStringList estimated = data->getGcode();
+    data->createGcode();
+    QCOMPARE(estimated, data->getGcode());
+
+    data->isSaved = true;
+    window->close();
+    window.reset();
     data->dataClear();
     data->freeClearedItems();
 }

@@ -208,6 +208,7 @@ void DataManager::modified()
     isSaved = false;
     ++changeCount;
     gcodeList.clear();
+    emit jobChanged();
 }
 
 void DataManager::createGcode()

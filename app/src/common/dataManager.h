@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -31,8 +32,13 @@ class QGraphicsSvgItem;
 // cleared and the undo history and copy list emptied; it frees every owned
 // item that is no longer in the project list. An item whose setup failed was
 // never handed out and is freed at once.
-class DataManager
+//
+// Every change of the job passes through modified(), which announces it with
+// jobChanged() so that the window can estimate the new job.
+class DataManager : public QObject
 {
+    Q_OBJECT
+
 public:
     static DataManager *getInstance()
     {
@@ -43,7 +49,7 @@ public:
     // Public so that tests can work on a store of their own; the program
     // uses the singleton only.
     DataManager();
-    ~DataManager();
+    ~DataManager() override;
     DataManager(const DataManager &) = delete;
     DataManager &operator=(const DataManager &) = delete;
 
@@ -87,6 +93,10 @@ public:
     int loadBrowserProject(QString path);
     bool readBrowserProjectData(const QJsonObject &obj);
 
+signals:
+    void jobChanged();
+
+public:
     QList<ItemInfo *> itemList;
     QString projName;
     QString projPath;

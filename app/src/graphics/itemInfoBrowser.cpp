@@ -97,6 +97,7 @@ bool deriveRows(const QJsonObject &params, QList<ParamData *> *rows)
         row->speed = speed;
         row->laserPower = power;
         row->processTimes = passes;
+        row->keepInPanelRanges();
         rows->append(row);
     };
 

@@ -52,6 +52,9 @@ EN_LOAD_STATE ItemInfo::setup(const QJsonObject &obj)
     for (const QJsonValue &value : obj.value(QStringLiteral("DetailPAth")).toArray()) {
         auto *row = new ParamData(Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1);
         row->readData(value.toObject());
+        // A hand-edited or older file may hold values the panel cannot show;
+        // the job must send what the panel shows.
+        row->keepInPanelRanges();
         params.append(row);
     }
     return LOAD_STATE_SUCCESS;

@@ -52,6 +52,9 @@ public:
     void reset_status();
     void setForceReadMode(bool value);
     void process_status_line(const QString &line);
+    // The share of the queued text that had been written when the firmware
+    // stopped it with "!", once; -1 when it did not since the last call.
+    int take_firmware_stop_percent();
 
 private:
     void discardDevice();
@@ -88,4 +91,5 @@ private:
     // Milliseconds of the link's monotonic clock.
     qint64 lastStatusRequest = 0;
     bool forceReadMode = false;
+    int firmwareStopPercent = -1;
 };

@@ -113,6 +113,13 @@ void SerialManager::send_queue_as_ready()
     }
 }
 
+int SerialManager::take_firmware_stop_percent()
+{
+    const int percent = firmwareStopPercent;
+    firmwareStopPercent = -1;
+    return percent;
+}
+
 void SerialManager::process_status_line(const QString &line)
 {
     if (line.left(3).contains(QLatin1Char('#'))) {
@@ -122,6 +129,8 @@ void SerialManager::process_status_line(const QString &line)
     if (line.contains(QLatin1Char('^')))
         return;
     if (line.contains(QLatin1Char('!'))) {
+        if (!is_queue_empty())
+            firmwareStopPercent = qMax(0, get_queue_percentage_done());
         cancel_queue();
         qCritical() << "Chatch Exception";
     }

@@ -20,6 +20,8 @@ VandroMachine::VandroMachine(QObject *parent, const MachineLinkOptions &options)
 
     connect(behavior, SIGNAL(processRateUpdate(int)), this, SLOT(processRateUpdated(int)));
     connect(behavior, SIGNAL(queueCutOff(int)), this, SLOT(queueCutOff(int)));
+    connect(behavior, SIGNAL(queueStoppedByMachine(int)), this, SLOT(queueStoppedByMachine(int)));
+    connect(behavior, SIGNAL(queueEnded(int)), this, SLOT(queueEnded(int)));
     connect(behavior, SIGNAL(sendGCodeFinish()), this, SLOT(sendGCodeFinished()));
     connect(behavior, SIGNAL(machineStateUpdate(VandroMachineState)),
             this, SLOT(machineStateUpdated(VandroMachineState)));
@@ -58,6 +60,7 @@ void VandroMachine::start()
 {
     Debug::log(QStringLiteral("VandroMachine::run()"));
     safetyStopArmed = true;
+    ++jobTextsSent;
     emit setPauseMode(false);
     emit sendGCode(jobGCode);
     emit processRateDidUpdated(0);
@@ -67,6 +70,7 @@ void VandroMachine::stop()
 {
     Debug::log(QStringLiteral("VandroMachine::stop()"));
     safetyStopArmed = false;
+    ++jobTextsSent;
     emit setPauseMode(false);
     emit sendGCode(QStringLiteral("!\n"));
 }
@@ -122,10 +126,21 @@ void VandroMachine::queueCutOff(int percentSent)
     cutOffPercent = percentSent;
 }
 
+void VandroMachine::queueStoppedByMachine(int percentSent)
+{
+    machineStopPercent = percentSent;
+}
+
+void VandroMachine::queueEnded(int jobTextsTaken)
+{
+    jobTextsEnded = jobTextsTaken;
+}
+
 void VandroMachine::sendGCodeFinished()
 {
     emit sendGCodeDidFinished();
     cutOffPercent = -1;
+    machineStopPercent = -1;
 }
 
 void VandroMachine::machineStateUpdated(VandroMachineState state)

@@ -37,6 +37,12 @@ public:
     // text that had been written when the port was lost and the rest of it
     // was dropped, or -1 when the text was not cut off by a lost port.
     int lostConnectionPercent() const { return cutOffPercent; }
+    // Likewise, the share written when the firmware stopped the text with
+    // "!", or -1.
+    int stoppedByMachinePercent() const { return machineStopPercent; }
+    // True from start() or stop() until the worker has reported the end of
+    // that text: a job (or the stop line) is still queued or about to be.
+    bool isJobQueued() const { return jobTextsEnded != jobTextsSent; }
 
 signals:
     void setPauseMode(bool value);
@@ -53,6 +59,8 @@ public slots:
     void sendGCodeFinished();
     void machineStateUpdated(VandroMachineState state);
     void queueCutOff(int percentSent);
+    void queueStoppedByMachine(int percentSent);
+    void queueEnded(int jobTextsTaken);
 
 private:
     QString jobGCode;
@@ -61,4 +69,7 @@ private:
     VandroMachineState state;
     bool safetyStopArmed = false;
     int cutOffPercent = -1;
+    int machineStopPercent = -1;
+    int jobTextsSent = 0;
+    int jobTextsEnded = 0;
 };

@@ -46,6 +46,9 @@ void VandroMachineBehavior::run_with_callback()
 
     if (serialManager->is_connected()) {
         serialManager->send_queue_as_ready();
+        const int stoppedAt = serialManager->take_firmware_stop_percent();
+        if (jobActive && stoppedAt >= 0 && cutOffPercent < 0)
+            machineStopPercent = stoppedAt;
     } else {
         // Text still queued when the port went away was cut off, not sent:
         // remember how far it got so that its end is not reported as complete.
@@ -62,11 +65,19 @@ void VandroMachineBehavior::run_with_callback()
     if (jobActive) {
         if (serialManager->is_queue_empty()) {
             jobActive = false;
+            // A text that was cut off did not reach its end.
+            const int reached = cutOffPercent >= 0 ? cutOffPercent
+                : machineStopPercent >= 0        ? machineStopPercent
+                                                 : 100;
             if (cutOffPercent >= 0)
                 emit queueCutOff(cutOffPercent);
+            else if (machineStopPercent >= 0)
+                emit queueStoppedByMachine(machineStopPercent);
+            emit queueEnded(jobTextsTaken);
             emit sendGCodeFinish();
-            emit processRateUpdate(cutOffPercent >= 0 ? cutOffPercent : 100);
+            emit processRateUpdate(reached);
             cutOffPercent = -1;
+            machineStopPercent = -1;
             state.setProcessState(VandroMachineState::Idle);
         } else {
             emit processRateUpdate(serialManager->get_queue_percentage_done());
@@ -88,6 +99,7 @@ void VandroMachineBehavior::updateState()
 void VandroMachineBehavior::executeGCode(QString gcode)
 {
     serialManager->queue_gcode_line(gcode);
+    ++jobTextsTaken;
     jobActive = true;
     state.setProcessState(VandroMachineState::Processing);
 }

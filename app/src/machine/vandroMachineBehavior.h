@@ -28,6 +28,13 @@ signals:
     // Sent just before sendGCodeFinish() when the port was lost with part of
     // the text still queued; percentSent is the share written until then.
     void queueCutOff(int percentSent);
+    // Sent just before sendGCodeFinish() when the firmware stopped the text
+    // with "!"; percentSent is the share written until then.
+    void queueStoppedByMachine(int percentSent);
+    // Sent just before every sendGCodeFinish(): how many job texts (stop
+    // lines included) the worker had taken when its queue ran empty, so that
+    // the end of an earlier text is not taken for the end of a later job.
+    void queueEnded(int jobTextsTaken);
 
 public slots:
     void process();
@@ -44,6 +51,8 @@ private:
     SerialManager *serialManager = nullptr;
     bool jobActive = false;
     int cutOffPercent = -1;
+    int machineStopPercent = -1;
+    int jobTextsTaken = 0;
     VandroMachineState state;
     QTimer *timer = nullptr;
 };

@@ -13,6 +13,7 @@ void readRow(const QJsonObject &values, ParamData *row)
     row->speed = wholeShort(values.value(QStringLiteral("Speed")));
     row->laserPower = wholeShort(values.value(QStringLiteral("LaserPower")));
     row->processTimes = wholeShort(values.value(QStringLiteral("ProccessTimes")));
+    row->keepInPanelRanges();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,13 @@ void ParamData::readData(const QJsonObject &obj)
     processTimes = wholeShort(obj.value(QStringLiteral("ProccessTimes")));
     color = QColor(obj.value(QStringLiteral("Color")).toString());
     useType = static_cast<PARAM_USE_TYPE>(obj.value(QStringLiteral("UseType")).toInt(0));
+}
+
+void ParamData::keepInPanelRanges()
+{
+    speed = std::clamp(speed, minSpeed, maxSpeed);
+    laserPower = std::clamp(laserPower, short(0), maxLaserPower);
+    processTimes = std::clamp(processTimes, short(0), maxProcessTimes);
 }
 
 void ParamData::writeDown(QJsonObject &obj) const

@@ -20,9 +20,18 @@ public:
     ParamData(const ParamData &other) = default;
     ParamData &operator=(const ParamData &other) = default;
 
+    // The ranges the parameter panel offers. Rows read from files are brought
+    // into them, so that what the panel shows is what the job sends.
+    static constexpr short minSpeed = 50;
+    static constexpr short maxSpeed = 8000;
+    static constexpr short maxLaserPower = 100;
+    static constexpr short maxProcessTimes = 30;
+
     // Overwrites all five fields; missing or mistyped keys read as 0.
     void readData(const QJsonObject &obj);
     void writeDown(QJsonObject &obj) const;
+    // Clamps speed, power and passes into the ranges above.
+    void keepInPanelRanges();
 
     short speed = 0;
     short laserPower = 0;

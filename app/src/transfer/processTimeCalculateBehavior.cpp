@@ -5,5 +5,5 @@
 void ProcessTimeCalculateBehavior::processStart(QString gcode)
 {
     const ProcessTime estimate(gcode);
-    emit processFinished(QTime(0, 0, 0, 0).addSecs(estimate.calc()));
+    emit processFinished(estimate.calc());
 }

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QTime>
 
 // The estimator's worker: lives in the estimation thread and runs one estimate
 // per request, in the order the requests arrive.
@@ -17,5 +16,6 @@ public slots:
     void processStart(QString gcode);
 
 signals:
-    void processFinished(QTime);
+    // Whole seconds: a time of day would wrap after 24 hours.
+    void processFinished(int seconds);
 };

@@ -11,7 +11,7 @@ ProcessTimeCalculator::ProcessTimeCalculator()
     , behavior(new ProcessTimeCalculateBehavior)
 {
     behavior->moveToThread(thread);
-    connect(behavior, SIGNAL(processFinished(QTime)), this, SLOT(onCalculateFinished(QTime)));
+    connect(behavior, SIGNAL(processFinished(int)), this, SLOT(onCalculateFinished(int)));
     connect(this, SIGNAL(calcurateStart(QString)), behavior, SLOT(processStart(QString)));
     setCalculating(false);
     setUpdateRequest(false);
@@ -55,10 +55,11 @@ void ProcessTimeCalculator::setUpdateRequest(bool value)
     updateRequest.store(value);
 }
 
-void ProcessTimeCalculator::onCalculateFinished(QTime time)
+void ProcessTimeCalculator::onCalculateFinished(int seconds)
 {
     setCalculating(false);
-    emit calcurateFinished(time);
+    emit estimateFinished(seconds);
+    emit calcurateFinished(QTime(0, 0, 0, 0).addSecs(seconds));
     if (hasUpdateRequest()) {
         setUpdateRequest(false);
         emit callRecalcurateRequest();

@@ -29,11 +29,14 @@ public:
 
 signals:
     void calcurateStart(QString);
+    // The same estimate twice: in whole seconds, then as a time of day, which
+    // wraps after 24 hours.
+    void estimateFinished(int seconds);
     void calcurateFinished(QTime);
     void callRecalcurateRequest();
 
 public slots:
-    void onCalculateFinished(QTime time);
+    void onCalculateFinished(int seconds);
 
 private:
     std::atomic<bool> calculating{false};

@@ -323,9 +323,12 @@ void MainDialog::connectionInit()
     connect(ui->ConfirmPosition, SIGNAL(clicked()), this, SLOT(onConfirmPositionOpen()));
     connect(ui->ReturnToOrigin, SIGNAL(clicked()), this, SLOT(onClickReturnOrigin()));
     connect(ui->CalcNeedTime, SIGNAL(clicked()), this, SLOT(wrapperEstimationTime()));
-    connect(timeCalculator, SIGNAL(calcurateFinished(QTime)), this, SLOT(updateEstimationTime(QTime)));
+    connect(timeCalculator, SIGNAL(estimateFinished(int)), this, SLOT(showEstimationTime(int)));
     connect(timeCalculator, SIGNAL(callRecalcurateRequest()), this, SLOT(wrapperEstimationTime()));
     connect(commandManager, SIGNAL(update()), this, SLOT(onUpdateParam()));
+    // Undo and redo change the job without marking it modified.
+    connect(commandManager, SIGNAL(update()), this, SLOT(queueEstimationTime()));
+    connect(dataManager, SIGNAL(jobChanged()), this, SLOT(queueEstimationTime()));
     connect(commandManager, SIGNAL(loadErr(QMap<QString,QString>)), this,
             SLOT(showErrStrings(QMap<QString,QString>)));
     connect(machine, SIGNAL(processRateDidUpdated(int)), progressDialog, SLOT(updateProgress(int)));
@@ -371,7 +374,7 @@ bool MainDialog::eventFilter(QObject *watched, QEvent *event)
 
     if (event->type() == QEvent::GraphicsSceneMouseRelease) {
         // Queued, so that the estimate sees the layout the release has made.
-        QMetaObject::invokeMethod(this, "wrapperEstimationTime", Qt::QueuedConnection);
+        queueEstimationTime();
     } else if (event->type() == QEvent::KeyPress) {
         const QKeyEvent *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers();
@@ -405,7 +408,7 @@ bool MainDialog::eventFilter(QObject *watched, QEvent *event)
 
 void MainDialog::mouseReleaseEvent(QMouseEvent *event)
 {
-    QMetaObject::invokeMethod(this, "wrapperEstimationTime", Qt::QueuedConnection);
+    queueEstimationTime();
     QMainWindow::mouseReleaseEvent(event);
 }
 

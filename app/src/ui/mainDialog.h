@@ -103,6 +103,7 @@ public slots:
     void recalculateEstimationTime();
     void wrapperEstimationTime();
     void updateEstimationTime(QTime time);
+    void showEstimationTime(int seconds);
 
     // Settings, about, update launcher and web links.
     void onClickSettingMenu();
@@ -121,6 +122,9 @@ protected:
 private slots:
     void importFiles(QStringList files);
     void materialsUpdate();
+    // Asks for an estimate once the changes being handled now are done.
+    void queueEstimationTime();
+    void runQueuedEstimationTime();
 
 private:
     // Construction steps, in the order the constructor runs them.
@@ -153,6 +157,9 @@ private:
     // Dissolves the canvas group (each item then holds its own placement) and
     // checks the work area; false when items lie outside it.
     bool ungroupAndCheckWorkArea();
+    // False, after telling the user why, when the machine is not connected or
+    // its chiller is reported off.
+    bool machineReadyForJob();
     void closeProgressWindow();
     void jogBy(QPointF delta);
     // Both views take the size of the canvas area and show their range whole.
@@ -205,6 +212,7 @@ private:
     SelectListDialog *materialDialog = nullptr;
     MaterialListModel *materialModel = nullptr;
     int jogStep = 3;
+    bool estimationQueued = false;
 
     inline static bool finalized = false;
 };

@@ -45,23 +45,40 @@ QString absoluteMove(const QPointF &pos)
 
 void MainDialog::onClickProcess()
 {
-    if (!isAlive() || !ungroupAndCheckWorkArea())
+    // A job is sent once: Start does nothing while one is still queued.
+    if (!isAlive() || machine->isJobQueued() || !ungroupAndCheckWorkArea())
         return;
-    if (!machine->getState().isSafety()) {
-        showSafetyWarningDialog();
+    if (!machineReadyForJob())
         return;
-    }
     const QMessageBox::StandardButton answer =
         QMessageBox::warning(this, tr("Warning"),
                              tr("Please don't be leave from machine during processing.\nWould you start processing?"),
                              QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::NoButton);
     // The question runs an event loop of its own, in which the window may
-    // have been closed.
-    if (answer != QMessageBox::Yes || !isAlive())
+    // have been closed, another start may have begun, the chiller may have
+    // gone off or the port may have been lost: check again before sending.
+    if (answer != QMessageBox::Yes || !isAlive() || machine->isJobQueued() || !machineReadyForJob())
         return;
     progressDialog->setModal(true);
     progressDialog->show();
     processStart();
+}
+
+bool MainDialog::machineReadyForJob()
+{
+    // Without a port the machine link would drop the job and report it
+    // finished at once.
+    if (!machine->getState().isConnect()) {
+        QMessageBox::warning(this, tr("Warning"),
+                             tr("The machine is not connected.\nPlease connect the machine and try again."),
+                             QMessageBox::Ok);
+        return false;
+    }
+    if (!machine->getState().isSafety()) {
+        showSafetyWarningDialog();
+        return false;
+    }
+    return true;
 }
 
 void MainDialog::processStart()
@@ -130,20 +147,30 @@ void MainDialog::onClickResetProcess()
 
 void MainDialog::onFinishProcess()
 {
-    if (!progressDialog->isModal())
+    if (!progressDialog->isModal() || !machine)
+        return;
+    // The end of a maintenance text queued just before the job: the job's
+    // own end is still to come.
+    if (machine->isJobQueued())
         return;
     // Only valid while the end is being reported.
-    const int sentBeforeLoss = machine ? machine->lostConnectionPercent() : -1;
+    const int sentBeforeLoss = machine->lostConnectionPercent();
+    const int sentBeforeStop = machine->stoppedByMachinePercent();
     closeProgressWindow();
-    if (sentBeforeLoss < 0) {
+    if (sentBeforeLoss >= 0) {
+        qWarning() << QStringLiteral("Connection lost after sending %1 % of the Gcode.").arg(sentBeforeLoss);
+        QMessageBox::warning(this, tr("Warning"),
+                             tr("The connection to the machine was lost.\n%1 % of the job had been sent.")
+                                 .arg(sentBeforeLoss),
+                             QMessageBox::Ok);
+    } else if (sentBeforeStop >= 0) {
+        qWarning() << QStringLiteral("The machine stopped the job after %1 % of the Gcode.").arg(sentBeforeStop);
+        QMessageBox::warning(this, tr("Warning"),
+                             tr("The machine stopped the job.\n%1 % of the job had been sent.").arg(sentBeforeStop),
+                             QMessageBox::Ok);
+    } else {
         qInfo() << QStringLiteral("Finish Sending Gcode.");
-        return;
     }
-    qWarning() << QStringLiteral("Connection lost after sending %1 % of the Gcode.").arg(sentBeforeLoss);
-    QMessageBox::warning(this, tr("Warning"),
-                         tr("The connection to the machine was lost.\n%1 % of the job had been sent.")
-                             .arg(sentBeforeLoss),
-                         QMessageBox::Ok);
 }
 
 void MainDialog::onStopProcessBySafetyWarning()

@@ -20,7 +20,9 @@ void MainDialog::onUpdateMachineState()
     doorOpenLabel->setVisible(machine->getState().isDoorOpen());
     const bool limitHit = machine->getState().isLimitHit();
     limitHitLabel->setVisible(limitHit);
-    ui->StartProcessing->setEnabled(!limitHit);
+    // Position-confirm mode keeps Start disabled until the jog pad is closed.
+    const bool confirmingPosition = ui->ParamAndMaintenance->currentWidget() == maintenanceWidget;
+    ui->StartProcessing->setEnabled(!limitHit && !confirmingPosition);
     if (machine->getState().isConnect()) {
         connectionStack->setCurrentWidget(connectedLabel);
     } else {
@@ -59,5 +61,5 @@ void MainDialog::onConfirmPositionClose()
     ui->ToolWidget->setEnabled(true);
     ui->UtilityFrame->setEnabled(true);
     ui->ConfirmPosition->setEnabled(true);
-    ui->StartProcessing->setEnabled(true);
+    ui->StartProcessing->setEnabled(!machine->getState().isLimitHit());
 }

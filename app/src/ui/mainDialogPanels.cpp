@@ -131,4 +131,7 @@ void MainDialog::selectMaterial()
         return;
     dataManager->setMaterialData(material);
     onUpdateParam();
+    // Applying a material marks nothing modified itself; only a refresh that
+    // changes what a panel shows does.
+    queueEstimationTime();
 }

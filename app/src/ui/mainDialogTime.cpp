@@ -27,16 +27,39 @@ void MainDialog::recalculateEstimationTime()
 
 void MainDialog::updateEstimationTime(QTime time)
 {
-    if (time != QTime(0, 0))
-        time = time.addSecs(10);
-    const int hours = time.hour();
-    const int minutes = time.minute();
+    showEstimationTime(time.msecsSinceStartOfDay() / 1000);
+}
+
+// Whole seconds, so that a job of a day or more shows all its hours instead
+// of wrapping past midnight.
+void MainDialog::showEstimationTime(int seconds)
+{
+    if (seconds != 0)
+        seconds += 10;
+    const int hours = seconds / 3600;
+    const int minutes = seconds / 60 % 60;
     QString text = tr("Required Times :  ");
     if (hours > 0)
         text += QString::number(hours) + tr(" hour") + QString::number(minutes) + tr(" min");
     else if (minutes >= 10)
         text += QString::number(minutes) + tr(" min");
     else
-        text += QString::number(minutes) + tr(" min ") + QString::number(time.second() / 10 * 10) + tr(" sec");
+        text += QString::number(minutes) + tr(" min ") + QString::number(seconds % 60 / 10 * 10) + tr(" sec");
     ui->NeedTime->setText(text);
+}
+
+void MainDialog::queueEstimationTime()
+{
+    // Every change of one pass of the event loop asks once, after the change
+    // has been handled.
+    if (estimationQueued)
+        return;
+    estimationQueued = true;
+    QMetaObject::invokeMethod(this, "runQueuedEstimationTime", Qt::QueuedConnection);
+}
+
+void MainDialog::runQueuedEstimationTime()
+{
+    estimationQueued = false;
+    wrapperEstimationTime();
 }

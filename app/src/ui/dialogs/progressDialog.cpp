@@ -2,6 +2,7 @@
 
 #include "ui_progressDialog.h"
 
+#include <QCloseEvent>
 #include <QHideEvent>
 #include <QShowEvent>
 
@@ -52,4 +53,13 @@ void ProgressDialog::hideEvent(QHideEvent *event)
     ui->ProcessButton->hide();
     ui->ResetButton->hide();
     QWidget::hideEvent(event);
+}
+
+void ProgressDialog::reject()
+{
+}
+
+void ProgressDialog::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }

@@ -2,12 +2,14 @@
 
 #include <QDialog>
 
+class QCloseEvent;
 class QHideEvent;
 class QShowEvent;
 class Ui_ProgressDialog;
 
 // The job's progress with a pause/restart toggle and a reset button, shown
-// while a job's G-code is sent.
+// while a job's G-code is sent. The user cannot dismiss it: it goes when the
+// job ends or is reset.
 class ProgressDialog : public QDialog
 {
     Q_OBJECT
@@ -18,6 +20,9 @@ public:
 
 public slots:
     void updateProgress(int percent);
+    // Escape would otherwise hide the window while the job runs and give
+    // Start back to the user; only the main window hides it.
+    void reject() override;
 
 signals:
     void onProcess(bool isPaused);
@@ -26,6 +31,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     Ui_ProgressDialog *ui = nullptr;

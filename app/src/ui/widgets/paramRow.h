@@ -62,10 +62,10 @@ public:
     int setBackParam();
     void updateParam();
 
-    static constexpr int minSpeed = 50;
-    static constexpr int maxSpeed = 8000;
-    static constexpr int maxPower = 100;
-    static constexpr int maxTimes = 30;
+    static constexpr int minSpeed = ParamData::minSpeed;
+    static constexpr int maxSpeed = ParamData::maxSpeed;
+    static constexpr int maxPower = ParamData::maxLaserPower;
+    static constexpr int maxTimes = ParamData::maxProcessTimes;
 
 public slots:
     void changed();
