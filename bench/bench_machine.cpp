@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -64,8 +65,17 @@ bool waitFor(const std::function<bool()> &done, int msecs)
     return done();
 }
 
+qint64 threadCpuNanoseconds()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 // The longest time between two timeouts of a 1 ms timer on the calling
-// thread, from start() on: how long that thread's event loop stalled.
+// thread, from start() on: how long that thread's event loop stalled. On a
+// loaded machine a stall may be the scheduler's, so the most CPU time the
+// thread spent between two timeouts (its own work) is kept as well.
 class StallWatch
 {
 public:
@@ -76,6 +86,7 @@ public:
         QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
         clock.start();
         last = 0;
+        lastCpu = threadCpuNanoseconds();
         timer.start();
     }
     void stop()
@@ -84,6 +95,7 @@ public:
         timer.stop();
     }
     double longestGapMsecs() const { return longest / 1e6; }
+    double longestBusyMsecs() const { return longestCpu / 1e6; }
 
 private:
     void tick()
@@ -91,11 +103,16 @@ private:
         const qint64 now = clock.nsecsElapsed();
         longest = std::max(longest, now - last);
         last = now;
+        const qint64 cpu = threadCpuNanoseconds();
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
+        lastCpu = cpu;
     }
     QTimer timer;
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    qint64 lastCpu = 0;
+    qint64 longestCpu = 0;
 };
 
 void BM_StreamJobAtLineRate(benchmark::State &state)
@@ -145,6 +162,7 @@ void BM_StreamJobAtLineRate(benchmark::State &state)
         state.counters["host_cpu_pct_of_core"] = 100.0 * hostCpu / seconds;
         state.counters["violations"] = firmware.violationCount();
         state.counters["gui_longest_gap_ms"] = gui.longestGapMsecs();
+        state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
     }
 }
 
@@ -186,6 +204,7 @@ void BM_StartToFirstByte(benchmark::State &state)
         state.SetIterationTime(firstByteSeconds);
         state.counters["job_MB"] = jobCharacters / 1e6;
         state.counters["gui_longest_gap_ms"] = gui.longestGapMsecs();
+        state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
         state.counters["violations"] = firmware.violationCount();
     }
 }

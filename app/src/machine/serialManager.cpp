@@ -3,7 +3,6 @@
 #include "machine/device.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <QSerialPortInfo>
 
 SerialManager::SerialManager(const MachineLinkOptions &options)
@@ -65,11 +64,39 @@ bool SerialManager::connect(const SerialPortEntry &port)
     return device->open(QIODevice::ReadWrite);
 }
 
+namespace {
+
+// The text up to its last non-blank character (QChar::isSpace, as
+// QString::trimmed has it), every run of line feeds made one line feed, and a
+// closing line feed, appended to the queue in a single pass: a job text of
+// many megabytes is neither rewritten nor copied on its way to the queue.
+// Returns the number of characters appended.
+int appendCollapsedLines(QString *queue, const QChar *begin, const QChar *end)
+{
+    while (end > begin && end[-1].isSpace())
+        --end;
+    const int start = queue->size();
+    queue->resize(start + int(end - begin) + 1);
+    QChar *out = queue->data() + start;
+    QChar *const first = out;
+    bool afterLineFeed = false;
+    for (const QChar *p = begin; p != end; ++p) {
+        const bool lineFeed = *p == QLatin1Char('\n');
+        if (!(lineFeed && afterLineFeed))
+            *out++ = *p;
+        afterLineFeed = lineFeed;
+    }
+    *out++ = QLatin1Char('\n');
+    const int appended = int(out - first);
+    queue->resize(start + appended);
+    return appended;
+}
+
+} // namespace
+
 void SerialManager::queue_gcode_line(QString gcode)
 {
     qDebug() << "@SerialManager::queue_gcode_line()";
-    static const QRegularExpression lineFeeds(QStringLiteral("(\n)+"));
-    gcode.replace(lineFeeds, QStringLiteral("\n"));
     forceReadMode = false;
 
     if (gcode.isEmpty() || !device)
@@ -80,10 +107,15 @@ void SerialManager::queue_gcode_line(QString gcode)
         return;
     }
 
-    const QString text = gcode.trimmed();
-    if (text.startsWith(QLatin1Char('%')))
+    // Runs of line feeds become one and the text is trimmed; what is left
+    // decides how it is queued.
+    const QChar *begin = gcode.constData();
+    const QChar *const end = begin + gcode.size();
+    while (begin != end && begin->isSpace())
+        ++begin;
+    if (begin != end && *begin == QLatin1Char('%'))
         return;
-    if (text.startsWith(QLatin1Char('!'))) {
+    if (begin != end && *begin == QLatin1Char('!')) {
         reset_status();
         clearQueue();
         txBuffer = QStringLiteral("!\n");
@@ -91,8 +123,7 @@ void SerialManager::queue_gcode_line(QString gcode)
         jobActive = true;
         return;
     }
-    txBuffer += text + QLatin1Char('\n');
-    jobSize += text.size() + 1;
+    jobSize += appendCollapsedLines(&txBuffer, begin, end);
     jobActive = true;
 }
 
