@@ -64,36 +64,6 @@ bool SerialManager::connect(const SerialPortEntry &port)
     return device->open(QIODevice::ReadWrite);
 }
 
-namespace {
-
-// The text up to its last non-blank character (QChar::isSpace, as
-// QString::trimmed has it), every run of line feeds made one line feed, and a
-// closing line feed, appended to the queue in a single pass: a job text of
-// many megabytes is neither rewritten nor copied on its way to the queue.
-// Returns the number of characters appended.
-int appendCollapsedLines(QString *queue, const QChar *begin, const QChar *end)
-{
-    while (end > begin && end[-1].isSpace())
-        --end;
-    const int start = queue->size();
-    queue->resize(start + int(end - begin) + 1);
-    QChar *out = queue->data() + start;
-    QChar *const first = out;
-    bool afterLineFeed = false;
-    for (const QChar *p = begin; p != end; ++p) {
-        const bool lineFeed = *p == QLatin1Char('\n');
-        if (!(lineFeed && afterLineFeed))
-            *out++ = *p;
-        afterLineFeed = lineFeed;
-    }
-    *out++ = QLatin1Char('\n');
-    const int appended = int(out - first);
-    queue->resize(start + appended);
-    return appended;
-}
-
-} // namespace
-
 void SerialManager::queue_gcode_line(QString gcode)
 {
     qDebug() << "@SerialManager::queue_gcode_line()";
@@ -118,30 +88,17 @@ void SerialManager::queue_gcode_line(QString gcode)
     if (begin != end && *begin == QLatin1Char('!')) {
         reset_status();
         clearQueue();
-        txBuffer = QStringLiteral("!\n");
-        jobSize = 2;
+        jobSize = txQueue.append(QStringLiteral("!"), 0, 1);
         jobActive = true;
         return;
     }
-    jobSize += appendCollapsedLines(&txBuffer, begin, end);
+    jobSize += txQueue.append(gcode, int(begin - gcode.constData()), gcode.size());
     jobActive = true;
 }
 
 void SerialManager::clearQueue()
 {
-    txBuffer.clear();
-    txSent = 0;
-}
-
-void SerialManager::dropWritten(int count)
-{
-    txSent += count;
-    if (txSent == txBuffer.size()) {
-        clearQueue();
-    } else if (txSent > 65536 && txSent > txBuffer.size() / 2) {
-        txBuffer.remove(0, txSent);
-        txSent = 0;
-    }
+    txQueue.clear();
 }
 
 void SerialManager::cancel_queue()
