@@ -2,7 +2,10 @@
 // whole job text (the store's job G-code with every item's G-code, and the
 // window's parameter lines) before the estimator's thread takes over. Timed as
 // the CPU time of the GUI thread alone, for projects of 10, 100 and 1,000
-// drawings; the cost per kilobyte of job text shows whether it grows linearly.
+// drawings; the cost per megabyte of job text shows whether it grows linearly.
+// Each case runs several requests: the first one after loading also pays for
+// the first touch of the memory the job text takes, which on a virtual machine
+// costs as much as the work itself.
 #include "common/dataManager.h"
 #include "common/sysParam.h"
 #include "graphics/itemInfo.h"
@@ -151,6 +154,7 @@ BENCHMARK(BM_EstimateRequestJobText)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->MinTime(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
