@@ -1,8 +1,13 @@
 // Streams a 1 MB job through the whole machine link to a simulated firmware
 // that takes 87 µs for every byte (115200 baud, 8N1) and grants as soon as it
-// has room. Reports the throughput as a share of the line rate and the CPU
-// time the host side (everything in the process but the simulator's thread)
-// spent meanwhile, as a share of one core.
+// has room. Reports the throughput as a share of the line rate, the CPU time
+// the host side (everything in the process but the simulator's thread) spent
+// meanwhile, as a share of one core, and the longest the GUI thread went
+// without serving a 1 ms timer.
+//
+// A second benchmark times a 20 MB job from Start to its first byte at the
+// firmware, once the job text is built, and keeps it streaming a few seconds
+// with the same watch on the GUI thread.
 #include "machine/vandroMachine.h"
 #include "support/firmwareSimulator.h"
 #include "support/simulatedPortList.h"
@@ -12,8 +17,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 const double lineRateBytesPerSecond = 115200.0 / 10.0;
@@ -28,11 +39,13 @@ qint64 processCpuNanoseconds()
     return nanoseconds(usage.ru_utime) + nanoseconds(usage.ru_stime);
 }
 
-QStringList makeJob()
+// Pieces as the job text has them, each ending in a line feed; joined with
+// line feeds they give the runs of line feeds the link collapses.
+QStringList makeJob(int bytes = jobBytes)
 {
     QStringList pieces { "~\nG30\n", "G90\nM80\n" };
     int size = 0;
-    for (int i = 0; size < jobBytes; ++i) {
+    for (int i = 0; size < bytes; ++i) {
         const QString piece = QStringLiteral("G1X%1.%2Y%3F1200S%4\n").arg(i % 300).arg(i % 10).arg(i % 230).arg(i % 256);
         pieces.append(piece);
         size += piece.size();
@@ -51,6 +64,56 @@ bool waitFor(const std::function<bool()> &done, int msecs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return done();
 }
+
+qint64 threadCpuNanoseconds()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The longest time between two timeouts of a 1 ms timer on the calling
+// thread, from start() on: how long that thread's event loop stalled. On a
+// loaded machine a stall may be the scheduler's, so the most CPU time the
+// thread spent between two timeouts (its own work) is kept as well.
+class StallWatch
+{
+public:
+    void start()
+    {
+        timer.setInterval(1);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
+        clock.start();
+        last = 0;
+        lastCpu = threadCpuNanoseconds();
+        timer.start();
+    }
+    void stop()
+    {
+        tick();
+        timer.stop();
+    }
+    double longestGapMsecs() const { return longest / 1e6; }
+    double longestBusyMsecs() const { return longestCpu / 1e6; }
+
+private:
+    void tick()
+    {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        const qint64 cpu = threadCpuNanoseconds();
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
+        lastCpu = cpu;
+    }
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    qint64 lastCpu = 0;
+    qint64 longestCpu = 0;
+};
 
 void BM_StreamJobAtLineRate(benchmark::State &state)
 {
@@ -77,6 +140,8 @@ void BM_StreamJobAtLineRate(benchmark::State &state)
 
         const qint64 cpuBefore = processCpuNanoseconds();
         const qint64 simulatorBefore = firmware.threadCpuNanoseconds();
+        StallWatch gui;
+        gui.start();
         QElapsedTimer clock;
         clock.start();
         machine.start();
@@ -87,6 +152,7 @@ void BM_StreamJobAtLineRate(benchmark::State &state)
         // The last bytes still have to pass the firmware's line.
         waitFor([&] { return firmware.received().size() >= wireBytes; }, 10000);
         const double seconds = clock.nsecsElapsed() / 1e9;
+        gui.stop();
         const double hostCpu = (processCpuNanoseconds() - cpuBefore
                                 - (firmware.threadCpuNanoseconds() - simulatorBefore)) / 1e9;
 
@@ -94,6 +160,51 @@ void BM_StreamJobAtLineRate(benchmark::State &state)
         state.counters["bytes"] = double(wireBytes);
         state.counters["line_rate_share_pct"] = 100.0 * wireBytes / seconds / lineRateBytesPerSecond;
         state.counters["host_cpu_pct_of_core"] = 100.0 * hostCpu / seconds;
+        state.counters["violations"] = firmware.violationCount();
+        state.counters["gui_longest_gap_ms"] = gui.longestGapMsecs();
+        state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
+    }
+}
+
+void BM_StartToFirstByte(benchmark::State &state)
+{
+    const int streamMsecs = 3000;
+    const QStringList job = makeJob(20 * 1000 * 1000);
+    for (auto _ : state) {
+        FirmwareSimulator firmware(FirmwareSimulator::GrantMode::Unasked);
+        firmware.setByteTimeMicroseconds(byteTimeMicroseconds);
+        SimulatedPortList ports;
+        ports.set({ firmware.portEntry() });
+        VandroMachine machine(nullptr, ports.options());
+        if (!waitFor([&] { return machine.getState().isConnect(); }, 60000)) {
+            state.SkipWithError("simulated machine not found");
+            break;
+        }
+        machine.setGCode(job);
+        const int jobCharacters = job.join(QLatin1Char('\n')).size();
+
+        StallWatch gui;
+        gui.start();
+        QElapsedTimer clock;
+        clock.start();
+        machine.start();
+        // Polled rather than waited for: the first byte raises no event here.
+        while (firmware.received().isEmpty() && clock.elapsed() < 120000) {
+            QCoreApplication::processEvents();
+            QThread::usleep(100);
+        }
+        const double firstByteSeconds = clock.nsecsElapsed() / 1e9;
+        if (firmware.received().isEmpty()) {
+            state.SkipWithError("no byte reached the firmware");
+            break;
+        }
+        waitFor([&] { return clock.elapsed() >= firstByteSeconds * 1000 + streamMsecs; },
+                int(firstByteSeconds * 1000) + streamMsecs + 1000);
+        gui.stop();
+        state.SetIterationTime(firstByteSeconds);
+        state.counters["job_MB"] = jobCharacters / 1e6;
+        state.counters["gui_longest_gap_ms"] = gui.longestGapMsecs();
+        state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
         state.counters["violations"] = firmware.violationCount();
     }
 }
@@ -106,6 +217,8 @@ BENCHMARK(BM_StreamJobAtLineRate)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+BENCHMARK(BM_StartToFirstByte)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -92,6 +92,28 @@ QByteArray TstSerialManager::step(SerialManager &manager, PseudoTerminal &pty, c
     return pty.readAvailable(50);
 }
 
+// What reaches the firmware for texts queued in order, by the rule the link
+// documents: runs of line feeds made one, trimmed (QString::trimmed), then a
+// text starting "%" is dropped, one starting "!" replaces the queue by "!\n",
+// and any other is queued with one line feed after it.
+static QByteArray documentedWire(const QStringList &texts)
+{
+    QString queue;
+    for (QString text : texts) {
+        if (text.isEmpty())
+            continue;
+        text.replace(QRegularExpression(QStringLiteral("(\n)+")), QStringLiteral("\n"));
+        text = text.trimmed();
+        if (text.startsWith(QLatin1Char('%')))
+            continue;
+        if (text.startsWith(QLatin1Char('!')))
+            queue = QStringLiteral("!\n");
+        else
+            queue += text + QLatin1Char('\n');
+    }
+    return queue.toLatin1();
+}
+
 void TstSerialManager::queueing_data()
 {
     QTest::addColumn<QStringList>("texts");
@@ -121,6 +143,22 @@ void TstSerialManager::queueing_data()
         largeJob += QStringLiteral("G1X%1Y%2S%3\n").arg(i % 300).arg(i % 230).arg(i % 256);
     QTest::newRow("large job") << QStringList { largeJob, "G1X1", "M81" }
                                << (largeJob.toLatin1() + "G1X1\nM81\n");
+
+    // Blanks of every kind at the ends, next to and between line feeds.
+    const QStringList blankRows[] = {
+        { "\n\n\nG1\n\n" },
+        { "\r\n\r\nG1\r\n\r\n" },
+        { "G1\n \n\nG2\n\t\n" },
+        { QString::fromUtf8("\u00a0\u2003G1\n\u0085") },
+        { QString::fromUtf8("\u3000\x0b\x0c!\nG1"), "G2\n" },
+        { QString::fromUtf8("G1\n\u00a0\n\n%"), QString::fromUtf8("\u00a0%x\n") },
+        { "\n", " ", "\t\n\t" },
+        { "G1X1\n\n", "\n\nG1X2" },
+    };
+    for (const QStringList &texts : blankRows) {
+        QTest::newRow(qPrintable("as documented: " + texts.join('|').toUtf8().toPercentEncoding()))
+            << texts << documentedWire(texts);
+    }
 }
 
 void TstSerialManager::queueing()

@@ -3,7 +3,6 @@
 #include "machine/device.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <QSerialPortInfo>
 
 SerialManager::SerialManager(const MachineLinkOptions &options)
@@ -68,8 +67,6 @@ bool SerialManager::connect(const SerialPortEntry &port)
 void SerialManager::queue_gcode_line(QString gcode)
 {
     qDebug() << "@SerialManager::queue_gcode_line()";
-    static const QRegularExpression lineFeeds(QStringLiteral("(\n)+"));
-    gcode.replace(lineFeeds, QStringLiteral("\n"));
     forceReadMode = false;
 
     if (gcode.isEmpty() || !device)
@@ -80,37 +77,28 @@ void SerialManager::queue_gcode_line(QString gcode)
         return;
     }
 
-    const QString text = gcode.trimmed();
-    if (text.startsWith(QLatin1Char('%')))
+    // Runs of line feeds become one and the text is trimmed; what is left
+    // decides how it is queued.
+    const QChar *begin = gcode.constData();
+    const QChar *const end = begin + gcode.size();
+    while (begin != end && begin->isSpace())
+        ++begin;
+    if (begin != end && *begin == QLatin1Char('%'))
         return;
-    if (text.startsWith(QLatin1Char('!'))) {
+    if (begin != end && *begin == QLatin1Char('!')) {
         reset_status();
         clearQueue();
-        txBuffer = QStringLiteral("!\n");
-        jobSize = 2;
+        jobSize = txQueue.append(QStringLiteral("!"), 0, 1);
         jobActive = true;
         return;
     }
-    txBuffer += text + QLatin1Char('\n');
-    jobSize += text.size() + 1;
+    jobSize += txQueue.append(gcode, int(begin - gcode.constData()), gcode.size());
     jobActive = true;
 }
 
 void SerialManager::clearQueue()
 {
-    txBuffer.clear();
-    txSent = 0;
-}
-
-void SerialManager::dropWritten(int count)
-{
-    txSent += count;
-    if (txSent == txBuffer.size()) {
-        clearQueue();
-    } else if (txSent > 65536 && txSent > txBuffer.size() / 2) {
-        txBuffer.remove(0, txSent);
-        txSent = 0;
-    }
+    txQueue.clear();
 }
 
 void SerialManager::cancel_queue()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "machine/machineLinkOptions.h"
+#include "machine/sendQueue.h"
 #include "machine/serialPortEntry.h"
 
 #include <QObject>
@@ -62,19 +63,14 @@ private:
     qint64 writeAndWait(const char *data);
     void applyRequestRule();
     qint64 wholeSecondsNow() const;
-    int queuedLength() const { return txBuffer.size() - txSent; }
+    int queuedLength() const { return txQueue.size(); }
     void clearQueue();
-    void dropWritten(int count);
 
     MachineLinkOptions options;
 
     Device *device = nullptr;
     QString rxBuffer;
-    // The send queue is txBuffer from txSent on. Written text is only cut
-    // off now and then: cutting 64 characters off the front of a megabyte
-    // job in every step would move the whole job each time.
-    QString txBuffer;
-    int txSent = 0;
+    SendQueue txQueue;
     int txChunkSize = 64;
     int readSize = 256;
     int nRequested = 0;

@@ -72,24 +72,24 @@ void SerialManager::send_queue_as_ready()
 
     if (!is_queue_empty()) {
         if (nRequested < 1) {
-            const QChar first = txBuffer.at(txSent);
+            const QChar first = txQueue.front();
             if (first == QLatin1Char('!') || first == QLatin1Char('~')) {
                 const char single[2] = { first.toLatin1(), '\0' };
                 const qint64 written = writeAndWait(single);
                 if (written > 0)
-                    dropWritten(static_cast<int>(written));
+                    txQueue.drop(static_cast<int>(written));
             } else {
                 applyRequestRule();
             }
             return;
         }
-        const QByteArray chunk = txBuffer.mid(txSent, nRequested).toLatin1();
+        const QByteArray chunk = txQueue.peek(nRequested);
         const qint64 written = writeAndWait(chunk.constData());
         if (written == -1)
             return;
         if (chunk.contains('\n'))
             forceReadMode = true;
-        dropWritten(static_cast<int>(written));
+        txQueue.drop(static_cast<int>(written));
         nRequested -= static_cast<int>(written);
         if (nRequested < 1)
             lastReadyRequest = 0;

@@ -81,17 +81,21 @@ QStringList ImgParser::rowPieces(int row, bool leftToRight) const
 {
     const unsigned char *line = pixels + size_t(row) * size_t(width);
     QStringList pieces;
-    QString data = QStringLiteral("G8 D");
+    pieces.reserve(width / DataLineLength + 1);
+    // Each line is made in place and becomes one string: a picture sends
+    // hundreds of thousands of them.
+    char text[4 + DataLineLength + 1] = {'G', '8', ' ', 'D'};
     int count = 0;
     for (int i = 0; i < width; ++i) {
         const unsigned char value = line[leftToRight ? i : width - 1 - i];
-        data += value == 0 ? QLatin1Char('1') : QLatin1Char('0');
+        text[4 + count] = value == 0 ? '1' : '0';
         if (++count == DataLineLength) {
-            pieces << data + QLatin1Char('\n');
-            data = QStringLiteral("G8 D");
+            text[4 + count] = '\n';
+            pieces << QString::fromLatin1(text, 4 + count + 1);
             count = 0;
         }
     }
-    pieces << data + QLatin1Char('\n');
+    text[4 + count] = '\n';
+    pieces << QString::fromLatin1(text, 4 + count + 1);
     return pieces;
 }

@@ -314,7 +314,12 @@ void sortBySeekTime(QList<QList<QPointF>> &lines)
     Tree tree;
     tree.build(points, data);
 
-    const QList<QList<QPointF>> source = lines;
+    // The polylines are moved out, not copied, so that reversing one does not
+    // copy its points.
+    std::vector<QList<QPointF>> source;
+    source.reserve(size_t(n));
+    for (QList<QPointF> &line : lines)
+        source.push_back(std::move(line));
     std::vector<bool> placed(size_t(n), false);
     QPointF current(0.0, 0.0);
     int d = 0;
@@ -331,7 +336,7 @@ void sortBySeekTime(QList<QList<QPointF>> &lines)
         if (placed[size_t(index)])
             continue;
         placed[size_t(index)] = true;
-        QList<QPointF> line = source.at(index);
+        QList<QPointF> line = std::move(source[size_t(index)]);
         if (end.isLast)
             std::reverse(line.begin(), line.end());
         current = line.last();
@@ -339,7 +344,7 @@ void sortBySeekTime(QList<QList<QPointF>> &lines)
     }
     for (int i = 0; i < n && d < n; ++i) {
         if (!placed[size_t(i)])
-            lines[d++] = source.at(i);
+            lines[d++] = std::move(source[size_t(i)]);
     }
 }
 

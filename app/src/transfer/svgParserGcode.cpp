@@ -2,10 +2,12 @@
 
 #include "common/sysParam.h"
 #include "transfer/finitePoint.h"
+#include "transfer/gcodeNumber.h"
 #include "transfer/paramData.h"
 #include "transfer/seekTimeSorter.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -41,9 +43,36 @@ double segmentDistanceSq(const QPointF &p, const QPointF &a, const QPointF &b)
     return distanceSq(p, QPointF(a.x() + dx * t, a.y() + dy * t));
 }
 
-QString coordinate(double value)
+// Douglas-Peucker marks on the stretch first..last of the points that
+// pointAt(index) gives. Iterative: a long polyline that splits one point at a
+// time must not exhaust the call stack.
+template<typename PointAt>
+void markDouglasPeucker(double tolerance, PointAt pointAt, int first, int last, bool *marks)
 {
-    return QString::number(value, 'f', 2);
+    std::vector<std::pair<int, int>> stretches;
+    stretches.emplace_back(first, last);
+    while (!stretches.empty()) {
+        const auto [from, to] = stretches.back();
+        stretches.pop_back();
+        if (to - from < 2)
+            continue;
+        const QPointF &a = pointAt(from);
+        const QPointF &b = pointAt(to);
+        double farthest = 0.0;
+        int index = -1;
+        for (int i = from + 1; i < to; ++i) {
+            const double d = segmentDistanceSq(pointAt(i), a, b);
+            if (index < 0 || d > farthest) {
+                farthest = d;
+                index = i;
+            }
+        }
+        if (farthest > tolerance) {
+            marks[index] = true;
+            stretches.emplace_back(index, to);
+            stretches.emplace_back(from, index);
+        }
+    }
 }
 
 QString powerValue(short laserPower)
@@ -172,8 +201,11 @@ void SvgParser::setColorSubpointMap(ColorSubpointMap *map, QList<QPointF> line, 
     QList<QList<QPointF>> &lines = it.value();
     QList<QPointF> &last = lines.last();
     if (tolerance > distanceSq(last.last(), line.first())) {
-        line.removeFirst();
-        last.append(line);
+        // Appended point by point: dropping the first point from a copy
+        // would copy the whole polyline once more.
+        last.reserve(last.size() + line.size() - 1);
+        for (int i = 1; i < line.size(); ++i)
+            last.append(line.at(i));
     } else {
         lines.append(line);
     }
@@ -196,7 +228,11 @@ void SvgParser::connect_segments(QList<QList<QPointF>> &lines)
     int k = 0;
     for (int i = 1; i < n; ++i) {
         if (distanceSq(lines.at(k).last(), lines.at(i).first()) < joinDistanceSq) {
-            lines[k].append(lines.at(i).mid(1));
+            QList<QPointF> &joined = lines[k];
+            const QList<QPointF> &next = lines.at(i);
+            joined.reserve(joined.size() + next.size() - 1);
+            for (int j = 1; j < next.size(); ++j)
+                joined.append(next.at(j));
         } else {
             ++k;
             if (k != i)
@@ -221,28 +257,39 @@ QList<QPointF> SvgParser::simplify(const QList<QPointF> &points, double toleranc
 {
     if (points.size() <= 1)
         return points;
-    QList<QPointF> radial;
-    radial.reserve(points.size());
-    radial.append(points.first());
+    // The radial pass keeps indices, not copies of the points.
+    std::vector<int> radial;
+    radial.reserve(size_t(points.size()));
+    radial.push_back(0);
     bool lastKept = false;
     for (int i = 1; i < points.size(); ++i) {
-        lastKept = !(distanceSq(points.at(i), radial.last()) < tolerance);
+        lastKept = !(distanceSq(points.at(i), points.at(radial.back())) < tolerance);
         if (lastKept)
-            radial.append(points.at(i));
+            radial.push_back(i);
     }
     if (!lastKept)
-        radial.append(points.last());
+        radial.push_back(points.size() - 1);
 
-    const std::unique_ptr<bool[]> marks(new bool[size_t(radial.size())]());
+    const int count = int(radial.size());
+    const std::unique_ptr<bool[]> marks(new bool[size_t(count)]());
     bool *keep = marks.get();
     keep[0] = true;
-    keep[radial.size() - 1] = true;
-    simplifyDP(tolerance, radial, 0, radial.size() - 1, keep);
+    keep[count - 1] = true;
+    markDouglasPeucker(
+        tolerance, [&](int i) -> const QPointF & { return points.at(radial[size_t(i)]); }, 0,
+        count - 1, keep);
 
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+        kept += keep[i] ? 1 : 0;
+    // A polyline with nothing to drop stays the same shared list.
+    if (kept == points.size())
+        return points;
     QList<QPointF> result;
-    for (int i = 0; i < radial.size(); ++i) {
+    result.reserve(kept);
+    for (int i = 0; i < count; ++i) {
         if (keep[i])
-            result.append(radial.at(i));
+            result.append(points.at(radial[size_t(i)]));
     }
     return result;
 }
@@ -250,46 +297,36 @@ QList<QPointF> SvgParser::simplify(const QList<QPointF> &points, double toleranc
 void SvgParser::simplifyDP(double tolerance, const QList<QPointF> &points, int first, int last,
                            bool *marks)
 {
-    // Iterative: a long polyline that splits one point at a time must not
-    // exhaust the call stack.
-    std::vector<std::pair<int, int>> stretches;
-    stretches.emplace_back(first, last);
-    while (!stretches.empty()) {
-        const auto [from, to] = stretches.back();
-        stretches.pop_back();
-        if (to - from < 2)
-            continue;
-        double farthest = 0.0;
-        int index = -1;
-        for (int i = from + 1; i < to; ++i) {
-            const double d = segmentDistanceSq(points.at(i), points.at(from), points.at(to));
-            if (index < 0 || d > farthest) {
-                farthest = d;
-                index = i;
-            }
-        }
-        if (farthest > tolerance) {
-            marks[index] = true;
-            stretches.emplace_back(index, to);
-            stretches.emplace_back(from, index);
-        }
-    }
+    markDouglasPeucker(tolerance, [&points](int i) -> const QPointF & { return points.at(i); }, first,
+                       last, marks);
 }
 
 void SvgParser::makeGCodeStr(QStringList &out, const ColorSubpointMap &map,
                              const QList<ParamData *> &rows)
 {
-    QMap<QString, QStringList> moves;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        QStringList &lines = moves[it.key()];
-        for (const QList<QPointF> &line : it.value()) {
-            for (int i = 0; i < line.size(); ++i) {
-                const QPointF &p = line.at(i);
-                lines.append((i == 0 ? QStringLiteral("G0X") : QStringLiteral("G1X")) + coordinate(p.x())
-                             + QLatin1Char('Y') + coordinate(p.y()) + QLatin1Char('\n'));
+    // Only the colours that rows name are ever written; each is formatted once
+    // however many rows and passes repeat it.
+    QHash<QString, QStringList> moves;
+    const auto movesOf = [&](const QString &key) -> const QStringList & {
+        auto found = moves.find(key);
+        if (found != moves.end())
+            return found.value();
+        QStringList &lines = moves[key];
+        const auto geometry = map.constFind(key);
+        if (geometry != map.constEnd()) {
+            int count = 0;
+            for (const QList<QPointF> &line : geometry.value())
+                count += line.size();
+            lines.reserve(count);
+            for (const QList<QPointF> &line : geometry.value()) {
+                for (int i = 0; i < line.size(); ++i) {
+                    const QPointF &p = line.at(i);
+                    lines.append(GcodeNumber::moveLine(i == 0 ? "G0X" : "G1X", p.x(), p.y()));
+                }
             }
         }
-    }
+        return lines;
+    };
     for (const ParamData *row : rows) {
         if (!row || row->processTimes == 0)
             continue;
@@ -297,8 +334,10 @@ void SvgParser::makeGCodeStr(QStringList &out, const ColorSubpointMap &map,
                    + QStringLiteral("\nS") + powerValue(row->laserPower) + QLatin1Char('\n'));
         // An unreadable colour would otherwise read as "#000000" and burn the
         // black geometry with another row's power.
-        const QStringList colorMoves
-            = row->color.isValid() ? moves.value(row->color.name()) : QStringList();
+        static const QStringList none;
+        const QStringList &colorMoves = row->color.isValid() ? movesOf(row->color.name()) : none;
+        if (row->processTimes > 0)
+            out.reserve(out.size() + row->processTimes * (colorMoves.size() + 1));
         for (int pass = 0; pass < row->processTimes; ++pass) {
             out.append(colorMoves);
             out.append(QStringLiteral("\n~\n"));

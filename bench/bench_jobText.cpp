@@ -1,0 +1,170 @@
+// The GUI-thread part of a time estimate: the main window's request builds the
+// whole job text (the store's job G-code with every item's G-code, and the
+// window's parameter lines) before the estimator's thread takes over. Timed as
+// the CPU time of the GUI thread alone, for projects of 10, 100 and 1,000
+// drawings; the cost per megabyte of job text shows whether it grows linearly.
+// Each case runs several requests: the first one after loading also pays for
+// the first touch of the memory the job text takes, which on a virtual machine
+// costs as much as the work itself.
+#include "common/dataManager.h"
+#include "common/sysParam.h"
+#include "graphics/itemInfo.h"
+#include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
+#include "ui/mainDialog.h"
+
+#include "support/itemFixture.h"
+#include "support/simulatedPortList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+qint64 threadCpuNanoseconds()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// A 60 x 40 mm drawing as a user brings it: outlines of lines, curves and arcs
+// in three colours and two small filled shapes.
+QByteArray drawing()
+{
+    QRandomGenerator rng(5);
+    QString body;
+    const QStringList colours {"#000000", "#ff0000", "#0000ff"};
+    for (int i = 0; i < 60; ++i) {
+        const double x = 2 + rng.bounded(48.0);
+        const double y = 2 + rng.bounded(30.0);
+        const QString colour = colours.at(i % 3);
+        switch (i % 3) {
+        case 0:
+            body += QString("<path d=\"M%1,%2 L%3,%4 L%5,%6 L%7,%8\" stroke=\"%9\" fill=\"none\"/>")
+                        .arg(x).arg(y).arg(x + 4).arg(y + 1).arg(x + 6).arg(y + 5).arg(x + 1).arg(y + 6).arg(colour);
+            break;
+        case 1:
+            body += QString("<path d=\"M%1,%2 C%3,%4 %5,%6 %7,%8\" stroke=\"%9\" fill=\"none\"/>")
+                        .arg(x).arg(y).arg(x + 2).arg(y + 6).arg(x + 6).arg(y - 2).arg(x + 8).arg(y + 3).arg(colour);
+            break;
+        default:
+            body += QString("<path d=\"M%1,%2 A3,3 0 0 1 %3,%4\" stroke=\"%5\" fill=\"none\"/>")
+                        .arg(x).arg(y).arg(x + 5).arg(y).arg(colour);
+            break;
+        }
+    }
+    body += "<circle cx=\"10\" cy=\"30\" r=\"4\" fill=\"#000000\" stroke=\"none\"/>";
+    body += "<rect x=\"40\" y=\"28\" width=\"12\" height=\"6\" fill=\"#ff0000\" stroke=\"#ff0000\"/>";
+    return QString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60mm\" height=\"40mm\" "
+                   "viewBox=\"0 0 60 40\">%1</svg>")
+        .arg(body)
+        .toUtf8();
+}
+
+QString label(const MainDialog &window)
+{
+    return window.findChild<QLabel *>(QStringLiteral("NeedTime"))->text();
+}
+
+bool waitForEstimate(const MainDialog &window, int msecs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!label(window).startsWith(QStringLiteral("Required Times :  ")) && clock.elapsed() < msecs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return label(window).startsWith(QStringLiteral("Required Times :  "));
+}
+
+void BM_EstimateRequestJobText(benchmark::State &state)
+{
+    const int drawings = int(state.range(0));
+    QTemporaryDir dir;
+    SimulatedPortList ports; // no machine: the link keeps searching
+    SysParam *param = SysParam::getInstance();
+    param->setExecutableFolder(dir.path());
+    param->setNotifyUpgrade(false);
+    param->setCurrentProject(QString());
+    param->setLaserType(1);
+    param->setEffectiveFill(true);
+    param->setFillPitch(0.1);
+    MainDialog::setMachineLinkOptions(ports.options());
+    MainDialog::resetFinalized();
+    auto window = std::make_unique<MainDialog>(nullptr);
+    if (!waitForEstimate(*window, 60000)) {
+        state.SkipWithError("the start-up estimate did not end");
+        return;
+    }
+
+    const QString path = ItemFixture::text(dir, QStringLiteral("drawing.svg"), drawing());
+    DataManager *data = DataManager::getInstance();
+    MainScene *scene = qobject_cast<MainScene *>(window->findChild<MainView *>()->scene());
+    QMap<QString, EN_LOAD_STATE> states;
+    const QList<ItemInfo *> items = data->loadImage(QStringList(QVector<QString>(drawings, path).toList()), &states);
+    if (items.size() != drawings) {
+        state.SkipWithError("drawings did not load");
+        return;
+    }
+    data->appendItems(items);
+    for (ItemInfo *item : items)
+        item->setItemToScene(scene);
+
+    double guiSeconds = 0;
+    for (auto _ : state) {
+        const qint64 before = threadCpuNanoseconds();
+        window->wrapperEstimationTime();
+        const double seconds = (threadCpuNanoseconds() - before) / 1e9;
+        state.SetIterationTime(seconds);
+        guiSeconds += seconds;
+        if (!waitForEstimate(*window, 10 * 60 * 1000)) {
+            state.SkipWithError("the estimate did not end");
+            break;
+        }
+    }
+    qint64 characters = 0;
+    for (const QString &piece : data->getGcode())
+        characters += piece.size() + 1;
+    state.counters["job_text_MB"] = characters / 1e6;
+    state.counters["drawings"] = drawings;
+    if (state.iterations() > 0 && characters > 0)
+        state.counters["gui_ms_per_MB"] = guiSeconds / double(state.iterations()) * 1e3 / (characters / 1e6);
+
+    for (ItemInfo *item : items)
+        item->removeItemFromScene(scene);
+    data->dataClear();
+    data->freeClearedItems();
+    data->isSaved = true;
+    window->close();
+    window.reset();
+}
+
+} // namespace
+
+BENCHMARK(BM_EstimateRequestJobText)
+    ->ArgName("drawings")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->MinTime(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
