@@ -311,18 +311,8 @@ private slots:
         const QString path = drawing("chosen.svg");
         QStringList openedIn;
         auto answer = [&](bool choose) {
-            whenModalShown([&, choose](QWidget *widget) {
-                auto *dialog = qobject_cast<QFileDialog *>(widget);
-                if (!dialog)
-                    return false;
+            answerNextFileDialog(choose ? path : QString(), [&](QFileDialog *dialog) {
                 openedIn.append(dialog->directory().absolutePath());
-                if (choose) {
-                    dialog->selectFile(path);
-                    QMetaObject::invokeMethod(dialog, "accept");
-                } else {
-                    dialog->reject();
-                }
-                return true;
             });
         };
         answer(true);

@@ -222,15 +222,20 @@ private slots:
         MainScene scene;
         scene.setMovableRange(QSize(600, 400));
         MaintenanceView view(&scene);
-        QGraphicsEllipseItem *first = view.marker;
+        // Marked rather than remembered by address: a freed item's address
+        // may well be handed to the next one.
+        view.marker->setData(0, QStringLiteral("first"));
         scene.setMovableRange(QSize(300, 200));
         view.setSceneAndRange(&scene);
-        QVERIFY(view.marker != first);
         QCOMPARE(view.rangeRect, QRectF(0, 0, 300, 200));
-        int markers = 0;
+        QList<QGraphicsItem *> markers;
         for (QGraphicsItem *item : scene.items())
-            markers += item->type() == QGraphicsEllipseItem::Type;
-        QCOMPARE(markers, 1);
+            if (item->type() == QGraphicsEllipseItem::Type)
+                markers << item;
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(markers.first(), static_cast<QGraphicsItem *>(view.marker));
+        QVERIFY(!view.marker->data(0).isValid());
+        QVERIFY(!view.marker->isVisible());
     }
 
     void markerIsNotUsedAfterTheSceneIsGone()

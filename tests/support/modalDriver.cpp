@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -34,5 +37,31 @@ void answerNextMessageBox(int standardButton)
             return false;
         button->click();
         return true;
+    });
+}
+
+void answerNextFileDialog(const QString &path, std::function<void(QFileDialog *)> seen)
+{
+    QFileDialog *inspected = nullptr;
+    whenModalShown([path, seen, inspected](QWidget *widget) mutable {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        if (!dialog)
+            return false;
+        if (seen && inspected != dialog) {
+            inspected = dialog;
+            seen(dialog);
+        }
+        if (path.isEmpty()) {
+            dialog->reject();
+        } else {
+            const QFileInfo chosen(path);
+            dialog->setDirectory(chosen.absolutePath());
+            if (QLineEdit *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(chosen.fileName());
+            else
+                dialog->selectFile(chosen.absoluteFilePath());
+            static_cast<QDialog *>(dialog)->accept();
+        }
+        return !dialog->isVisible();
     });
 }

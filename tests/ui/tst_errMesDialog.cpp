@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QtTest>
 
 // The "Notification" list of failed files and items.
@@ -54,6 +56,29 @@ private slots:
         QCOMPARE(column(table, 0), (QStringList{"a.png", "b.svg", "Z.png", "logo.dxf"}));
         QCOMPARE(table->item(3, 1)->text(), QStringLiteral("unsupported file"));
         QCOMPARE(table->item(0, 0)->flags(), QTableWidgetItem().flags());
+    }
+
+    // A name or reason too long for its column is shown shortened; hovering
+    // over the cell shows it whole.
+    void longTextsReadWholeOnHover()
+    {
+        const QString name = QStringLiteral("/home/user/drawings/") + QString(60, QLatin1Char('n'))
+            + QStringLiteral("/workshop_sign_final_version.svg");
+        const QString reason = QStringLiteral("load failed: ") + QString(40, QLatin1Char('r'));
+        ErrMesDialog dialog("Notification", nullptr);
+        dialog.setStrings({{name, reason}});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *table = dialog.findChild<QTableWidget *>("tableWidget");
+        for (int column : {0, 1}) {
+            QTableWidgetItem *cell = table->item(0, column);
+            QVERIFY(table->columnWidth(column) < table->fontMetrics().horizontalAdvance(cell->text()));
+            const QPoint centre = table->visualItemRect(cell).center();
+            QHelpEvent hover(QEvent::ToolTip, centre, table->viewport()->mapToGlobal(centre));
+            QCoreApplication::sendEvent(table->viewport(), &hover);
+            QTRY_COMPARE(QToolTip::text(), column == 0 ? name : reason);
+            QToolTip::hideText();
+        }
     }
 
     void okAccepts()

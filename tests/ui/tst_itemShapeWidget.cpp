@@ -4,10 +4,14 @@
 #include "ui/widgets/customPushButton.h"
 #include "ui/widgets/itemShapeWidget.h"
 
+#include "support/textFit.h"
+
 #include <QDoubleSpinBox>
 #include <QGraphicsItemGroup>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QUndoStack>
@@ -77,8 +81,8 @@ private slots:
         QTest::newRow("turned back") << QRectF(10, 20, 40, 25) << -45.5 << false << QList<double>{10, 20, 40, 25} << -45;
         QTest::newRow("turned on") << QRectF(10, 20, 40, 25) << 33.7 << false << QList<double>{10, 20, 40, 25} << 33;
         QTest::newRow("raster") << QRectF(0, 0, 12.345, 7) << 0.0 << true << QList<double>{0, 0, 12.35, 7} << 0;
-        QTest::newRow("beyond the ranges") << QRectF(-300, 1200, 1100, 1100) << 200.0 << false
-                                           << QList<double>{-200, 1000, 1050, 1000} << 180;
+        QTest::newRow("beyond the work area") << QRectF(-300, 1200, 1100, 1100) << 200.0 << false
+                                              << QList<double>{-300, 1200, 1100, 1100} << 180;
     }
     void bindingShowsTheFrame()
     {
@@ -188,7 +192,7 @@ private slots:
 
         enter(box(bar, "posXEdit"), QStringLiteral("15"));
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(frame->curRect, QRectF(15, -200, 40, 25));
+        QCOMPARE(frame->curRect, QRectF(15, -250, 40, 25));
         QCOMPARE(frame->angle, 33.0);
         QCOMPARE(frame->prevRect, QRectF(10, -250, 40, 25));
         QCOMPARE(frame->prevAngle, 33.7);
@@ -196,7 +200,123 @@ private slots:
         enter(rotateBox(bar), QStringLiteral("-90"));
         QCOMPARE(changes.count(), 2);
         QCOMPARE(frame->angle, -90.0);
-        QCOMPARE(frame->curRect.topLeft(), QPointF(15, -200));
+        QCOMPARE(frame->curRect.topLeft(), QPointF(15, -250));
+    }
+
+    // The boxes take what the work area of the canvas allows, and edits of one
+    // box leave what another box shows as it was.
+    void editsOnTheWorkArea_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QRectF>("result");
+        QTest::newRow("X near the far edge of a wide bed") << QSize(1050, 1050) << QRectF(1020, 10, 20, 20)
+                                                           << "posYEdit" << "30" << QRectF(1020, 30, 20, 20);
+        QTest::newRow("typed X near the far edge") << QSize(1050, 1050) << QRectF(10, 10, 20, 20) << "posXEdit"
+                                                   << "1040" << QRectF(1040, 10, 20, 20);
+        QTest::newRow("locked frame wider than the old range") << QSize(1050, 630) << QRectF(0, 0, 1200, 600)
+                                                               << "heightEdit" << "300" << QRectF(0, 0, 600, 300);
+        QTest::newRow("typed width of a whole turned bed") << QSize(1050, 630) << QRectF(0, 0, 100, 50)
+                                                           << "widthEdit" << "1224" << QRectF(0, 0, 1224, 612);
+        QTest::newRow("frame off a small bed stays where it is") << QSize(300, 230) << QRectF(-900, 2500, 1500, 20)
+                                                                 << "posXEdit" << "-800"
+                                                                 << QRectF(-800, 2500, 1500, 20);
+        QTest::newRow("smallest locked width") << QSize(1050, 630) << QRectF(10, 10, 1200, 600) << "widthEdit"
+                                               << "0.01" << QRectF(10, 10, 0.02, 0.01);
+        QTest::newRow("smallest locked height") << QSize(1050, 630) << QRectF(10, 10, 600, 1200) << "heightEdit"
+                                                << "0.01" << QRectF(10, 10, 0.01, 0.02);
+        QTest::newRow("height typed as zero") << QSize(1050, 630) << QRectF(10, 10, 600, 1200) << "heightEdit"
+                                              << "0" << QRectF(10, 10, 600, 1200);
+    }
+    void editsOnTheWorkArea()
+    {
+        QFETCH(QSize, area);
+        QFETCH(QRectF, rect);
+        QFETCH(QString, boxName);
+        QFETCH(QString, typed);
+        QFETCH(QRectF, result);
+
+        MainScene scene;
+        scene.setMovableRange(area);
+        GraphicsFlexibleFrame *frame = makeFrame(scene, QRectF(0, 0, 40, 25));
+        frame->curRect = rect;
+        ItemShapeWidget bar(nullptr);
+        bar.show();
+        bar.selectChange(frame);
+
+        enter(box(bar, qPrintable(boxName)), typed);
+        QCOMPARE(frame->curRect, result);
+        QVERIFY(frame->curRect.width() >= 0.01 && frame->curRect.height() >= 0.01);
+    }
+
+    // A larger work area set after binding reaches the boxes with the next
+    // refill, as the settings' new area does through the scene change.
+    void newWorkAreaReachesTheBoxes()
+    {
+        MainScene scene;
+        scene.setMovableRange(QSize(300, 230));
+        GraphicsFlexibleFrame *frame = makeFrame(scene, QRectF(10, 10, 40, 25));
+        ItemShapeWidget bar(nullptr);
+        bar.show();
+        bar.selectChange(frame);
+        QCOMPARE(box(bar, "posXEdit")->maximum(), 300.0);
+        QCOMPARE(box(bar, "widthEdit")->maximum(), 379.0);
+
+        scene.setMovableRange(QSize(1050, 630));
+        bar.updateEdit();
+        QCOMPARE(box(bar, "posXEdit")->maximum(), 1050.0);
+        QCOMPARE(box(bar, "widthEdit")->maximum(), 1225.0);
+        enter(box(bar, "posXEdit"), QStringLiteral("1020"));
+        QCOMPARE(frame->curRect.x(), 1020.0);
+    }
+
+    // Every label and every value, down to the largest a box can hold, is
+    // shown whole in the fonts in use, also at the bar's smallest width.
+    void textsFitAtTheSmallestWidth_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<double>("angle");
+        QTest::newRow("values of a small bed") << QSize(300, 230) << QRectF(129, 129, 129, 129) << -179.0;
+        QTest::newRow("four digits and two decimals") << QSize(1050, 630) << QRectF(1000, -1000, 1000, 1224)
+                                                      << -180.0;
+        QTest::newRow("largest bed") << QSize(3000, 3000) << QRectF(-4243, -4243, 4243, 4243) << 0.0;
+    }
+    void textsFitAtTheSmallestWidth()
+    {
+        QFETCH(QSize, area);
+        QFETCH(QRectF, rect);
+        QFETCH(double, angle);
+
+        MainScene scene;
+        scene.setMovableRange(area);
+        GraphicsFlexibleFrame *frame = makeFrame(scene, QRectF(0, 0, 40, 25));
+        frame->curRect = rect.adjusted(0, 0, 0.004, 0.004);
+        frame->angle = angle;
+        ItemShapeWidget bar(nullptr);
+        bar.selectChange(frame);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        bar.resize(1, bar.height());
+        QCOMPARE(bar.width(), bar.minimumSizeHint().width());
+
+        for (QAbstractSpinBox *spin : bar.findChildren<QAbstractSpinBox *>()) {
+            auto *edit = spin->findChild<QLineEdit *>();
+            const QString text = edit->text();
+            QVERIFY2(text.contains(QLatin1Char('.')) || spin == rotateBox(bar), qPrintable(text));
+            QVERIFY2(lineEditTextShownWhole(edit), qPrintable(spin->objectName() + QLatin1String(": ") + text));
+        }
+        for (QLabel *label : bar.findChildren<QLabel *>())
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
+        for (QWidget *widget : bar.findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(&bar) || widget->isWindow())
+                continue;
+            const QRect inBar(widget->mapTo(&bar, QPoint(0, 0)), widget->size());
+            QVERIFY2(bar.rect().contains(inBar), qPrintable(widget->objectName()));
+        }
     }
 
     void everyFinishedEditIsOneRecord()

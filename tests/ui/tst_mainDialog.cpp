@@ -13,8 +13,15 @@
 #include "support/modalDriver.h"
 #include "support/pseudoTerminal.h"
 #include "support/simulatedPortList.h"
+#include "support/textFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -26,6 +33,7 @@
 #include <QNetworkProxy>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -45,6 +53,50 @@ QString writeDrawing(const QTemporaryDir &dir, const QString &name, const QByteA
     file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30mm\" height=\"20mm\" viewBox=\"0 0 30 20\">"
                + shapes + "</svg>");
     return path;
+}
+
+// Every widget of the tool bars and the parameter panels lies inside the
+// widget that holds it, and every text of the editor bar, the headers
+// and the cells is shown whole in the fonts in use.
+void verifyNothingCut(QWidget &window, const char *where)
+{
+    const auto inside = [&](QWidget *root) {
+        for (QWidget *widget : root->findChildren<QWidget *>()) {
+            QWidget *holder = widget->parentWidget();
+            if (!widget->isVisible() || widget->isWindow() || !holder
+                || qobject_cast<QAbstractScrollArea *>(holder->parentWidget()))
+                continue;
+            QVERIFY2(holder->rect().contains(widget->geometry()),
+                     qPrintable(QStringLiteral("%1: %2 in %3").arg(where, widget->objectName(),
+                                                                   holder->objectName())));
+        }
+    };
+    for (const char *area : {"UtilityFrame", "ToolWidget", "ParamDisplayArea"})
+        inside(window.findChild<QWidget *>(QLatin1String(area)));
+    // The panel column is never wider than what its scroll area shows.
+    auto *panels = window.findChild<QScrollArea *>(QStringLiteral("ParamDisplayArea"));
+    QVERIFY2(panels->widget()->width() <= panels->viewport()->width(), where);
+    QWidget *bar = window.findChild<QWidget *>(QStringLiteral("shapeControlWidget"));
+    QList<QLabel *> labels = bar->findChildren<QLabel *>();
+    for (QLabel *label : window.findChild<QStatusBar *>()->findChildren<QLabel *>())
+        if (label->isVisible())
+            labels << label;
+    for (QLabel *label : labels)
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                 qPrintable(QStringLiteral("%1: %2").arg(where, label->text())));
+    for (QAbstractSpinBox *box : bar->findChildren<QAbstractSpinBox *>()) {
+        QVERIFY2(lineEditTextShownWhole(box->findChild<QLineEdit *>()), where);
+    }
+    for (QTableWidget *table : window.findChildren<QTableWidget *>(QStringLiteral("PathParamTable"))) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            QVERIFY2(headerTextShownWhole(table->horizontalHeader(), column), where);
+            for (int row = 0; row < table->rowCount(); ++row) {
+                QWidget *cell = table->cellWidget(row, column);
+                if (qobject_cast<QComboBox *>(cell) || qobject_cast<QSpinBox *>(cell))
+                    QVERIFY2(cell->width() >= cell->sizeHint().width(), where);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -451,6 +503,23 @@ private slots:
         const QString target = qEnvironmentVariable("VANDRO_SCREENSHOT");
         if (!target.isEmpty())
             QVERIFY(shot.save(target));
+
+        // The same at the smallest width the window allows and on a wide
+        // screen: nothing in the bars or the panels is cut at either. The two
+        // pictures go beside the first one.
+        items.first()->frame->setSelected(true);
+        for (const int width : {1, 1920}) {
+            window.resize(width, window.height());
+            QTRY_COMPARE(window.width(), std::max(width, window.minimumWidth()));
+            QTest::qWait(100);
+            const QString name = width == 1 ? QStringLiteral("-minimum-width") : QStringLiteral("-%1").arg(width);
+            if (!target.isEmpty())
+                QVERIFY(window.grab().save(QString(target).replace(QStringLiteral(".png"), name + ".png")));
+            verifyNothingCut(window, qPrintable(name));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(window.minimumWidth() > 1000 && window.minimumWidth() < 1500);
 
         data->isSaved = true;
         window.onClickNewProject();

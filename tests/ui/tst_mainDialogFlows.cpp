@@ -53,23 +53,6 @@ QString writeDrawing(const QTemporaryDir &dir, const QString &name,
                      + shapes + "</svg>");
 }
 
-// Answers the next file dialog with the given path, or cancels it.
-void answerNextFileDialog(const QString &path)
-{
-    whenModalShown([path](QWidget *widget) {
-        auto *dialog = qobject_cast<QFileDialog *>(widget);
-        if (!dialog)
-            return false;
-        if (path.isEmpty()) {
-            dialog->reject();
-        } else {
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
-        }
-        return true;
-    });
-}
-
 // Records the text of the next message box and presses the given button.
 void answerNextBox(int button, QString *title = nullptr, QString *text = nullptr)
 {

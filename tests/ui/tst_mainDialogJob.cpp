@@ -8,6 +8,7 @@
 #include "ui/graphicArea/maintenanceView.h"
 #include "ui/mainDialog.h"
 
+#include "support/contrast.h"
 #include "support/firmwareSimulator.h"
 #include "support/messageRecorder.h"
 #include "support/modalDriver.h"
@@ -333,6 +334,10 @@ private slots:
         }
         QVERIFY(chillerOff);
         QTRY_VERIFY_WITH_TIMEOUT(chillerOff->isVisible(), linkWait);
+        // Readable where it is shown: against what is drawn behind its text.
+        const QImage shown = window->grab(QRect(chillerOff->mapTo(window.get(), QPoint(0, 0)),
+                                                chillerOff->size())).toImage();
+        QVERIFY(contrastRatio(chillerOff->palette().color(QPalette::WindowText), shown.pixelColor(1, 1)) >= 4.5);
 
         AnsweredBox warning;
         answerBox(&warning, QMessageBox::Ok);

@@ -1,10 +1,13 @@
 #include "common/buildSettings.h"
 #include "common/dataManager.h"
 #include "common/sysParam.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/itemInfo.h"
 #include "ui/dialogs/selectListDialog.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
+#include "ui/widgets/itemShapeWidget.h"
 
 #include "support/modalDriver.h"
 #include "support/simulatedPortList.h"
@@ -12,6 +15,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
@@ -300,6 +304,48 @@ private slots:
         QVERIFY2(shown.width() >= 1049 && shown.height() >= 629, qPrintable(size));
         QVERIFY2(qMin(shown.width() / 1050, shown.height() / 630) < 1.02, qPrintable(size));
         QCOMPARE(pickerEntryName(), QStringLiteral("large plywood"));
+    }
+
+    // The editor bar takes its ranges from the work area the settings give:
+    // on the larger bed an item near its far edge stays there when only its
+    // Y is edited, and a locked frame wider than the small bed keeps its ratio.
+    void editorBarFollowsTheSavedWorkArea()
+    {
+        settingsFromTheMenu(true);
+        QCOMPARE(param->getWorkArea(), QSize(1050, 630));
+        const QString path = exeDir.filePath(QStringLiteral("plate.svg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40mm\" height=\"20mm\" viewBox=\"0 0 40 20\">"
+                   "<rect x=\"1\" y=\"1\" width=\"38\" height=\"18\" fill=\"none\" stroke=\"#000000\"/></svg>");
+        file.close();
+        emit scene()->dropFiles({path});
+        QCOMPARE(DataManager::getInstance()->ImageItem().size(), 1);
+        GraphicsFlexibleFrame *frame = DataManager::getInstance()->ImageItem().first()->frame;
+        frame->setSelected(true);
+
+        auto *bar = window->findChild<ItemShapeWidget *>();
+        auto enter = [bar](const char *name, const QString &text) {
+            auto *box = bar->findChild<QDoubleSpinBox *>(QLatin1String(name));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        QTRY_VERIFY(bar->findChild<QDoubleSpinBox *>(QStringLiteral("widthEdit"))->value() > 0.0);
+        const double ratio = frame->curRect.width() / frame->curRect.height();
+        enter("posXEdit", QStringLiteral("1020"));
+        QCOMPARE(frame->curRect.x(), 1020.0);
+        enter("posYEdit", QStringLiteral("30"));
+        QCOMPARE(frame->curRect.topLeft(), QPointF(1020, 30));
+
+        enter("widthEdit", QStringLiteral("1200"));
+        QCOMPARE(frame->curRect.width(), 1200.0);
+        enter("heightEdit", QStringLiteral("300"));
+        QCOMPARE(frame->curRect, QRectF(1020, 30, 300 * ratio, 300));
+
+        DataManager::getInstance()->isSaved = true;
+        window->onClickNewProject();
     }
 
     void cancelledSettingsChangeNothing()

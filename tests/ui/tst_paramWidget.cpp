@@ -1,6 +1,8 @@
 #include "common/dataManager.h"
 #include "graphics/itemInfo.h"
+#include "support/contrast.h"
 #include "support/paramPanelFixture.h"
+#include "support/textFit.h"
 #include "ui/widgets/customTableWidget.h"
 #include "ui/widgets/paramRow.h"
 #include "ui/widgets/paramWidget.h"
@@ -104,7 +106,11 @@ private slots:
         QStringList headers;
         for (int c = 0; c < 5; ++c) {
             headers << t->horizontalHeaderItem(c)->text();
-            QCOMPARE(t->horizontalHeader()->sectionResizeMode(c), QHeaderView::Stretch);
+            // The colour and passes columns take what they show; the three
+            // wider ones share the rest of the panel.
+            const bool own = c == 0 || c == 4;
+            QCOMPARE(t->horizontalHeader()->sectionResizeMode(c), own ? QHeaderView::Fixed
+                                                                       : QHeaderView::Stretch);
         }
         QCOMPARE(headers, QStringList({"Color", "Use Type", "Head Speed", "Laser Power", "Times"}));
         QVERIFY(t->acceptDrops());
@@ -372,7 +378,70 @@ private slots:
         QCOMPARE(before[0]->laserPower, short(100));
     }
 
-    // The picture kept under docs/: a drawing's panel in its column, in a
+    // The values of a selected row keep the contrast normal text needs
+    // against what is drawn behind them.
+    void selectedRowIsReadable()
+    {
+        auto item = drawing();
+        VerticalOrderedWidget column;
+        auto *panel = new ParamWidget(item.get());
+        column.addWidget(panel);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        CustomTableWidget *t = table(*panel);
+        t->selectRow(1);
+        const QImage shown = t->viewport()->grab().toImage();
+        for (int c = 2; c < t->columnCount(); ++c) {
+            QWidget *cell = t->cellWidget(1, c);
+            auto *edit = qobject_cast<QLineEdit *>(cell) ? qobject_cast<QLineEdit *>(cell)
+                                                         : cell->findChild<QLineEdit *>();
+            const QRect area = t->visualRect(t->model()->index(1, c));
+            const QColor behind = shown.pixelColor(area.left() + 3, area.center().y());
+            const double ratio = contrastRatio(edit->palette().color(QPalette::Text), behind);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("column %1: %2 on %3, %4:1")
+                                                  .arg(c).arg(edit->palette().color(QPalette::Text).name(),
+                                                              behind.name()).arg(ratio)));
+        }
+    }
+
+    // The header texts and the cell widgets fit their columns at the
+    // panel's smallest width, for a drawing (engrave and cut) and a picture.
+    void columnsFitTheirTexts_data()
+    {
+        QTest::addColumn<bool>("raster");
+        QTest::newRow("drawing") << false;
+        QTest::newRow("picture") << true;
+    }
+    void columnsFitTheirTexts()
+    {
+        QFETCH(bool, raster);
+        auto item = raster ? picture() : drawing();
+        VerticalOrderedWidget column;
+        auto *panel = new ParamWidget(item.get());
+        column.addWidget(panel);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        column.resize(1, column.height());
+        CustomTableWidget *t = table(*panel);
+        QTRY_VERIFY(t->width() <= panel->width());
+        int sections = 0;
+        for (int c = 0; c < t->columnCount(); ++c) {
+            const int size = t->horizontalHeader()->sectionSize(c);
+            sections += size;
+            QVERIFY2(headerTextShownWhole(t->horizontalHeader(), c), qPrintable(QString::number(c)));
+            for (int r = 0; r < t->rowCount(); ++r) {
+                QWidget *cell = t->cellWidget(r, c);
+                if (qobject_cast<QComboBox *>(cell) || qobject_cast<QSpinBox *>(cell))
+                    QVERIFY2(cell->width() >= cell->sizeHint().width(), qPrintable(QString::number(c)));
+                if (auto *edit = qobject_cast<QLineEdit *>(cell))
+                    QVERIFY(lineEditTextShownWhole(edit));
+            }
+        }
+        QVERIFY(sections <= t->viewport()->width());
+    }
+
+    // The picture kept under docs/: a drawing's panel in its column with its
+    // second row selected, in a
     // desktop's usual 13-pixel interface font rather than the headless
     // platform's larger default.
     void screenshot()
@@ -389,9 +458,11 @@ private slots:
         item->params[2]->laserPower = 45;
         item->params[2]->processTimes = 2;
         VerticalOrderedWidget column;
-        column.addWidget(new ParamWidget(item.get()));
+        auto *panel = new ParamWidget(item.get());
+        column.addWidget(panel);
         column.show();
         QVERIFY(QTest::qWaitForWindowExposed(&column));
+        table(*panel)->selectRow(1);
         const QImage image = column.grab().toImage();
         QVERIFY(!image.isNull());
         image.save(QStringLiteral("paramWidget.png"));

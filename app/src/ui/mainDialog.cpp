@@ -32,6 +32,8 @@
 #include <QStatusBar>
 #include <QSysInfo>
 
+#include <algorithm>
+
 namespace {
 
 MachineLinkOptions &machineLinkOptions()
@@ -47,10 +49,12 @@ bool isMacOs()
         || product.contains(QLatin1String("osx"), Qt::CaseInsensitive);
 }
 
+// Yellow needs the dark ground of the status bar to be read; the label brings
+// its own, so that it never stands on anything lighter.
 QLabel *warningLabel(const QString &text)
 {
     QLabel *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("background-color:transparent; color:yellow"));
+    label->setStyleSheet(QStringLiteral("background-color:rgb(0, 0, 0); color:yellow"));
     return label;
 }
 
@@ -245,7 +249,9 @@ void MainDialog::statusbarInit()
 
     connectionStack->setCurrentWidget(disconnectedLabel);
     connectionStack->setContentsMargins(0, 0, 0, 0);
-    connectionStack->setFixedWidth(100);
+    // 100 pixels, or what the longer of the two texts takes in the font in use.
+    const int connectionText = std::max(connectedLabel->sizeHint().width(), disconnectedLabel->sizeHint().width());
+    connectionStack->setFixedWidth(std::max(100, connectionText + 8));
     connectionStack->setFixedHeight(ui->statusBar->height() - 4);
     connectionStack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 

@@ -4,6 +4,18 @@
 
 #include <QTableWidgetItem>
 
+namespace {
+
+// A cell too narrow for its text shows it shortened; the tooltip holds it whole.
+QTableWidgetItem *textItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setToolTip(text);
+    return item;
+}
+
+} // namespace
+
 ErrMesDialog::ErrMesDialog(const QString &title, QWidget *parent)
     : QDialog(parent), ui(new Ui_ErrMesDialog)
 {
@@ -24,8 +36,8 @@ void ErrMesDialog::setStrings(QMap<QString, QString> map)
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const int row = table->rowCount();
         table->insertRow(row);
-        table->setItem(row, 0, new QTableWidgetItem(it.key()));
-        table->setItem(row, 1, new QTableWidgetItem(it.value()));
+        table->setItem(row, 0, textItem(it.key()));
+        table->setItem(row, 1, textItem(it.value()));
     }
     // Names as wide as they need, but the reasons keep room to be read.
     table->resizeColumnToContents(0);

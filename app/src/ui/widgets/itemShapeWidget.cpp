@@ -1,20 +1,43 @@
 #include "ui/widgets/itemShapeWidget.h"
 
 #include "graphics/graphicsFlexibleFrame.h"
+#include "ui/graphicArea/mainScene.h"
 
 #include "ui_itemShapeWidget.h"
 
+#include <QDoubleSpinBox>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kFlexibleFrameType = GraphicsFlexibleFrame::Type;
+
+// The smallest side a frame keeps, as the canvas drags keep it.
+constexpr double kSmallestSide = 0.01;
 
 // The factor that keeps the aspect ratio when one side goes from `from` to
 // `to`; a side of zero has no ratio to keep.
 double aspectFactor(double to, double from)
 {
     return from == 0.0 ? 1.0 : to / from;
+}
+
+// A range that also holds value, so that a box never changes a value it was
+// only asked to show. The box is left alone when its range stays, since every
+// new range also resizes the box and lays the bar out again.
+void setRangeHolding(QDoubleSpinBox *box, double low, double high, double value)
+{
+    const auto shown = [box](double number) {
+        return QString::number(number, 'f', box->decimals()).toDouble();
+    };
+    const double minimum = shown(std::min(low, value));
+    const double maximum = shown(std::max(high, value));
+    if (box->minimum() != minimum || box->maximum() != maximum)
+        box->setRange(minimum, maximum);
 }
 
 } // namespace
@@ -68,6 +91,9 @@ void ItemShapeWidget::selectChange(QGraphicsItem *newItem)
     }
     current = nullptr;
     connectOff();
+    // Nothing bound can collapse, and the empty bar shows zeros.
+    ui->widthEdit->setMinimum(0.0);
+    ui->heightEdit->setMinimum(0.0);
     ui->posXEdit->setValue(0.0);
     ui->posYEdit->setValue(0.0);
     ui->heightEdit->setValue(0.0);
@@ -106,8 +132,7 @@ void ItemShapeWidget::updateShapeWidth()
         ? aspectFactor(ui->widthEdit->value(), current->curRect.width())
         : 1.0;
     recordPreviousGeometry();
-    current->curRect.setWidth(ui->widthEdit->value());
-    current->curRect.setHeight(ui->heightEdit->value() * factor);
+    resizeCurrent(ui->widthEdit->value(), ui->heightEdit->value() * factor);
     emit shapeChanged(true);
     connectOn();
 }
@@ -121,8 +146,7 @@ void ItemShapeWidget::updateShapeHeight()
         ? aspectFactor(ui->heightEdit->value(), current->curRect.height())
         : 1.0;
     recordPreviousGeometry();
-    current->curRect.setWidth(ui->widthEdit->value() * factor);
-    current->curRect.setHeight(ui->heightEdit->value());
+    resizeCurrent(ui->widthEdit->value() * factor, ui->heightEdit->value());
     emit shapeChanged(true);
     connectOn();
 }
@@ -136,8 +160,18 @@ void ItemShapeWidget::actualSize()
     emit shapeChanged(true);
 }
 
+// Through the frame's own corner setter, which keeps the top-left corner and,
+// as in a canvas drag, the smallest side: a locked edit down to the smallest
+// width scales the other side with it instead of collapsing it.
+void ItemShapeWidget::resizeCurrent(double width, double height)
+{
+    const QPointF topLeft = current->curRect.topLeft();
+    current->setBottomRight(topLeft + QPointF(width, height));
+}
+
 void ItemShapeWidget::fillFromCurrent()
 {
+    fitRangesToWorkArea();
     ui->posXEdit->setValue(current->curRect.x());
     ui->posYEdit->setValue(current->curRect.y());
     ui->rotateEdit->setValue(static_cast<int>(current->angle));
@@ -161,4 +195,29 @@ void ItemShapeWidget::recordPreviousGeometry()
         frame->passCurAngle();
         frame->passCurRect();
     }
+}
+
+// The work area is the canvas's. The largest side an item can have there and
+// still lie in it, turned, is the area's diagonal; positions reach from where
+// an item of that size still touches the area to the area's far edges. A frame
+// on no canvas, or on one whose area is not set yet, keeps the ranges the boxes
+// have. Each box also holds the
+// frame's present value, so that editing one box never moves or resizes the
+// frame along another.
+void ItemShapeWidget::fitRangesToWorkArea()
+{
+    QRectF reachable(QPointF(ui->posXEdit->minimum(), ui->posYEdit->minimum()),
+                     QPointF(ui->posXEdit->maximum(), ui->posYEdit->maximum()));
+    double largestSide = std::max(ui->widthEdit->maximum(), ui->heightEdit->maximum());
+    auto *canvas = qobject_cast<MainScene *>(current->scene());
+    const QRectF area = canvas ? canvas->workArea->rect() : QRectF();
+    if (!area.isEmpty()) {
+        largestSide = std::ceil(std::hypot(area.width(), area.height()));
+        reachable = QRectF(QPointF(area.left() - largestSide, area.top() - largestSide), area.bottomRight());
+    }
+    const QRectF &rect = current->curRect;
+    setRangeHolding(ui->posXEdit, reachable.left(), reachable.right(), rect.x());
+    setRangeHolding(ui->posYEdit, reachable.top(), reachable.bottom(), rect.y());
+    setRangeHolding(ui->widthEdit, kSmallestSide, largestSide, rect.width());
+    setRangeHolding(ui->heightEdit, kSmallestSide, largestSide, rect.height());
 }

@@ -33,6 +33,8 @@ public slots:
 
 private:
     void fillFromCurrent();
+    void fitRangesToWorkArea();
+    void resizeCurrent(double width, double height);
     void recordPreviousGeometry();
 
     Ui_ItemShapeWidget *ui = nullptr;

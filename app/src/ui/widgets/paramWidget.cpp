@@ -3,6 +3,7 @@
 #include "graphics/itemInfo.h"
 #include "ui/widgets/customTableWidget.h"
 #include "ui/widgets/paramRow.h"
+#include "ui/widgets/paramTableColumns.h"
 
 #include "ui_paramWidget.h"
 
@@ -73,6 +74,7 @@ void ParamWidget::widgetCreate()
 
     for (ParamData *data : item->params)
         setRowData(new ParamRow(item->isRaster(), data, nullptr));
+    fitParamColumns(table);
 
     connect(ui->MinimizeButton, SIGNAL(clicked()), this, SLOT(toggleAction()));
 }
