@@ -21,10 +21,12 @@ struct Registry
     qint64 bytes = 0;
 };
 
+// Never destroyed: the project store frees its items while statics are
+// destroyed, in an order nothing here controls.
 Registry &registry()
 {
-    static Registry shared;
-    return shared;
+    static Registry *shared = new Registry;
+    return *shared;
 }
 
 QTransform withoutTranslation(const QTransform &t)
