@@ -160,19 +160,28 @@ void reportPaints(benchmark::State &state, BusyCanvas &canvas)
         state.SkipWithError("the view did not paint");
 }
 
-// One item in the middle of the canvas is pressed and dragged to and fro;
-// each iteration is one mouse move and the paint it brings.
+// One drawing in the middle of the canvas, upright (0) or turned (1), is
+// pressed and dragged to and fro; each iteration is one mouse move and the
+// paint it brings.
 void BM_CanvasDragMove(benchmark::State &state)
 {
     BusyCanvas &canvas = busyCanvas();
     MainView *view = canvas.canvas.view;
     view->actualSize();
-    GraphicsFlexibleFrame *frame = canvas.items.at(ItemCount / 2 + Columns / 2)->frame;
+    const int index = ItemCount / 2 + Columns / 2 + (state.range(0) ? 4 : 0);
+    GraphicsFlexibleFrame *frame = canvas.items.at(index)->frame;
     canvas.canvas.select({frame});
     canvas.settle();
-    const QPointF grip = frame->curRect.center();
+    // Near its top-left corner, where no later item lies over it.
+    const QPointF grip = frame->mapToScene(QPointF(frame->baseRect.width() * 0.2,
+                                                   frame->baseRect.height() * 0.25));
     ViewMouse::press(view, grip);
     canvas.settle();
+    if (canvas.canvas.scene->selectedFlexFrame() != QList<GraphicsFlexibleFrame *>{frame}) {
+        state.SkipWithError("the press did not take the drawing");
+        ViewMouse::release(view, grip);
+        return;
+    }
     canvas.takePaints();
     int step = 0;
     for (auto _ : state) {
@@ -182,11 +191,13 @@ void BM_CanvasDragMove(benchmark::State &state)
         canvas.settle();
     }
     reportPaints(state, canvas);
+    // Back where it was, for the next run of this benchmark.
+    ViewMouse::move(view, grip);
     ViewMouse::release(view, grip);
     canvas.canvas.scene->unselect();
     canvas.settle();
 }
-BENCHMARK(BM_CanvasDragMove)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CanvasDragMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The whole view painted again with nothing changed (an expose).
 void BM_CanvasRepaint(benchmark::State &state)

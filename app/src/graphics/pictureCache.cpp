@@ -66,7 +66,7 @@ void PictureCache::draw(QPainter *painter, const QRectF &bounds, const Render &r
     const QPointF at = transform.map(bounds.topLeft()) - phase;
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->drawPixmap(QPointF(std::round(at.x()), std::round(at.y())), pixmap);
+    painter->drawImage(QPointF(std::round(at.x()), std::round(at.y())), pixels);
     painter->restore();
 }
 
@@ -87,7 +87,7 @@ qint64 PictureCache::bytesHeld()
 
 bool PictureCache::serves(const QTransform &transform, const QRectF &bounds, qreal ratio) const
 {
-    return !pixmap.isNull() && ratio == pixelRatio && bounds == renderedBounds
+    return !pixels.isNull() && ratio == pixelRatio && bounds == renderedBounds
            && sameShape(transform, shape);
 }
 
@@ -103,18 +103,18 @@ bool PictureCache::fill(QPainter *painter, const QTransform &transform, const QR
     if (area.isEmpty() || size.width() > LargestSide || size.height() > LargestSide)
         return false;
 
-    QPixmap pixels(size);
-    if (pixels.isNull())
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
         return false;
-    pixels.setDevicePixelRatio(ratio);
-    pixels.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
     {
-        QPainter target(&pixels);
+        QPainter target(&image);
         target.setRenderHints(painter->renderHints());
         target.setWorldTransform(transform * QTransform::fromTranslate(-area.left(), -area.top()));
         render(&target);
     }
-    pixmap = pixels;
+    pixels = image;
     shape = withoutTranslation(transform);
     renderedBounds = bounds;
     pixelRatio = ratio;
@@ -138,7 +138,7 @@ void PictureCache::release()
     }
     shared.bytes -= bytes;
     bytes = 0;
-    pixmap = QPixmap();
+    pixels = QImage();
 }
 
 void PictureCache::markUsed()

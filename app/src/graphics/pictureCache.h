@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
@@ -16,7 +16,7 @@ class QPainter;
 // stays as sharp as drawing it from its vectors.
 //
 // Qt's own device cache is not used for this: it keeps its pixmaps in the
-// application-wide pixmap cache, whose few megabytes a canvas of a hundred
+// application-wide pixmap cache, whose ten megabytes a canvas of a hundred
 // pictures outgrows, so every paint evicted the pixmaps the next items
 // needed; it also renders turned items again at every paint and a moving
 // item whenever its rounded size changes by a pixel. These caches share a
@@ -36,7 +36,7 @@ public:
     void draw(QPainter *painter, const QRectF &bounds, const Render &render);
     // The picture changed: the next draw renders it again.
     void clear();
-    bool holdsPixels() const { return !pixmap.isNull(); }
+    bool holdsPixels() const { return !pixels.isNull(); }
 
     // Bytes that all caches together may hold.
     static qint64 budget();
@@ -49,11 +49,11 @@ private:
     void release();
     void markUsed();
 
-    QPixmap pixmap;
+    QImage pixels;
     QTransform shape;      // the transform rendered, its translation removed
     QRectF renderedBounds;
     qreal pixelRatio = 1.0;
-    QPointF phase;         // where bounds' top-left fell, from the pixmap's corner
+    QPointF phase;         // where bounds' top-left fell, from the pixels' corner
     qint64 bytes = 0;
     std::list<PictureCache *>::iterator place;
     bool listed = false;
