@@ -75,16 +75,6 @@ void PictureCache::clear()
     release();
 }
 
-qint64 PictureCache::budget()
-{
-    return Budget;
-}
-
-qint64 PictureCache::bytesHeld()
-{
-    return registry().bytes;
-}
-
 bool PictureCache::serves(const QTransform &transform, const QRectF &bounds, qreal ratio) const
 {
     return !pixels.isNull() && ratio == pixelRatio && bounds == renderedBounds

@@ -36,11 +36,6 @@ public:
     void draw(QPainter *painter, const QRectF &bounds, const Render &render);
     // The picture changed: the next draw renders it again.
     void clear();
-    bool holdsPixels() const { return !pixels.isNull(); }
-
-    // Bytes that all caches together may hold.
-    static qint64 budget();
-    static qint64 bytesHeld();
 
 private:
     bool serves(const QTransform &transform, const QRectF &bounds, qreal pixelRatio) const;
