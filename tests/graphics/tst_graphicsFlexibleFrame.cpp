@@ -7,6 +7,9 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,6 +67,39 @@ void drag(QGraphicsScene &scene, SizeGrip *grip, const QPointF &delta)
     move.setLastScenePos(start);
     move.setScenePos(start + delta);
     scene.sendEvent(grip, &move);
+}
+
+// The largest difference of one colour channel between two images of the
+// same size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    if (left.size() != right.size())
+        return 255;
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const QRgb *l = reinterpret_cast<const QRgb *>(left.constScanLine(y));
+        const QRgb *r = reinterpret_cast<const QRgb *>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            largest = std::max({largest, std::abs(qRed(l[x]) - qRed(r[x])),
+                                std::abs(qGreen(l[x]) - qGreen(r[x])),
+                                std::abs(qBlue(l[x]) - qBlue(r[x]))});
+        }
+    }
+    return largest;
+}
+
+// The picture as its renderer draws it straight from the vectors, at the
+// place and scale the view shows it, on the scene's white.
+QImage drawnFromVectors(const QGraphicsView &view, VectorImageItem *picture)
+{
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setTransform(picture->deviceTransform(view.viewportTransform()));
+    picture->renderer->render(&painter, picture->boundingRect());
+    return image;
 }
 
 } // namespace
@@ -411,6 +447,91 @@ private slots:
         auto *picture = static_cast<VectorImageItem *>(frame->centredItem);
         QVERIFY(picture->boundingRect().width() != picture->getSizeInMM().width() * 90 / 25.4);
         QVERIFY(near(picture->sceneBoundingRect(), QRectF(30, 40, 20, 10), 1e-9));
+    }
+
+    // The picture is drawn from pixels kept at the view's scale; whatever
+    // changed since they were made, the view shows what the vectors draw.
+    void keptPixelsFollowEveryChange_data()
+    {
+        QTest::addColumn<bool>("raster");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("unchanged") << false << QRectF(20, 20, 40, 30) << 0.0 << 2.0;
+        QTest::newRow("moved") << false << QRectF(27, 25, 40, 30) << 0.0 << 2.0;
+        QTest::newRow("resized") << false << QRectF(20, 20, 50, 24) << 0.0 << 2.0;
+        QTest::newRow("turned") << false << QRectF(20, 20, 40, 30) << 30.0 << 2.0;
+        QTest::newRow("zoomed") << false << QRectF(20, 20, 40, 30) << 0.0 << 3.0;
+        QTest::newRow("picture moved") << true << QRectF(27, 25, 40, 30) << 0.0 << 2.0;
+        QTest::newRow("picture zoomed in") << true << QRectF(20, 20, 40, 30) << 0.0 << 3.5;
+        QTest::newRow("picture zoomed out") << true << QRectF(20, 20, 40, 30) << 0.0 << 1.25;
+    }
+
+    void keptPixelsFollowEveryChange()
+    {
+        QFETCH(bool, raster);
+        QFETCH(QRectF, rect);
+        QFETCH(double, angle);
+        QFETCH(double, zoom);
+        // Kept pixels drawn at the place they were made for match the
+        // vectors; a stale or scaled copy is off by far more.
+        constexpr int Tolerance = 8;
+
+        std::unique_ptr<ParserCore> parser;
+        if (raster) {
+            auto picture = std::make_unique<ImgParser>(0);
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.fillRect(4, 4, 13, 9, Qt::black);
+            painter.fillRect(22, 15, 3, 11, Qt::black);
+            painter.end();
+            const QString path = dir.filePath("kept.png");
+            QVERIFY(image.save(path));
+            QVERIFY(picture->loadFile(path));
+            parser = std::move(picture);
+        } else {
+            auto drawing = std::make_unique<SvgParser>();
+            const QString path = ItemFixture::text(dir, "kept.svg",
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40mm\" height=\"30mm\" "
+                "viewBox=\"0 0 40 30\"><path d=\"M2 2 L38 28 M2 28 C10 2 30 2 38 28\" fill=\"none\" "
+                "stroke=\"#000\" stroke-width=\"0.8\"/><path d=\"M5 15 H35\" fill=\"none\" "
+                "stroke=\"#f00\" stroke-width=\"1.5\"/></svg>");
+            QVERIFY(drawing->loadFile(path));
+            parser = std::move(drawing);
+        }
+        QGraphicsScene scene(0, 0, 150, 100);
+        scene.setBackgroundBrush(Qt::white);
+        auto *frame = new GraphicsFlexibleFrame(new VectorImageItem(parser.get()));
+        scene.addItem(frame);
+        auto *picture = static_cast<VectorImageItem *>(frame->centredItem);
+        const auto place = [frame](const QRectF &r, double a) {
+            frame->curRect = r;
+            frame->angle = a;
+            frame->updateScale();
+            frame->setAnchorCenter();
+            frame->updateMatrix();
+        };
+        place(QRectF(20, 20, 40, 30), 0.0);
+        QGraphicsView view(&scene);
+        view.setFrameStyle(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view.resize(560, 400);
+        view.setTransform(QTransform::fromScale(2, 2));
+        view.show();
+        const QImage before = view.viewport()->grab().toImage();
+        QVERIFY(largestDifference(before, drawnFromVectors(view, picture)) <= Tolerance);
+
+        place(rect, angle);
+        view.setTransform(QTransform::fromScale(zoom, zoom));
+        const QImage shown = view.viewport()->grab().toImage();
+        const QImage expected = drawnFromVectors(view, picture);
+        if (QTest::currentDataTag() != QLatin1String("unchanged"))
+            QVERIFY(largestDifference(shown, before) > 100);
+        const int difference = largestDifference(shown, expected);
+        QVERIFY2(difference <= Tolerance, qPrintable(QString::number(difference)));
     }
 
     void pictureOfAFlatDrawingIsScaledByItsOtherSide()

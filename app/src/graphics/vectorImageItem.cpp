@@ -3,6 +3,8 @@
 #include "transfer/parserCore.h"
 #include "transfer/unitTransfer.h"
 
+#include <QStyle>
+#include <QStyleOptionGraphicsItem>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -20,6 +22,8 @@ double millimetres(double pixels, double dpi)
 VectorImageItem::VectorImageItem(ParserCore *parser)
 {
     setFlags(flags() | ItemIsMovable | ItemIsSelectable);
+    // The item keeps its own pixels (see paint).
+    setCacheMode(NoCache);
     renderer = new QSvgRenderer(parser->toByte(), this);
     setSharedRenderer(renderer);
 
@@ -44,6 +48,40 @@ VectorImageItem::VectorImageItem(ParserCore *parser)
 }
 
 VectorImageItem::~VectorImageItem() = default;
+
+void VectorImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+                            QWidget *widget)
+{
+    QSvgRenderer *drawing = QGraphicsSvgItem::renderer();
+    // An animated drawing changes by itself, and the selection mark is the
+    // base class's to draw.
+    if (!drawing || !drawing->isValid() || drawing->animated()
+        || (option->state & QStyle::State_Selected)) {
+        QGraphicsSvgItem::paint(painter, option, widget);
+        return;
+    }
+    followRenderer(drawing);
+    const QRectF bounds = boundingRect();
+    const QString element = elementId();
+    cache.draw(painter, bounds, [&](QPainter *target) {
+        if (element.isEmpty())
+            drawing->render(target, bounds);
+        else
+            drawing->render(target, element, bounds);
+    });
+}
+
+// Pixels of one drawing never stand for another, nor for the same renderer
+// once it has loaded something new.
+void VectorImageItem::followRenderer(QSvgRenderer *drawing)
+{
+    if (drawing == followedRenderer)
+        return;
+    QObject::disconnect(followedChanges);
+    followedRenderer = drawing;
+    followedChanges = connect(drawing, &QSvgRenderer::repaintNeeded, this, [this] { cache.clear(); });
+    cache.clear();
+}
 
 QSizeF VectorImageItem::getSizeInMM() const
 {

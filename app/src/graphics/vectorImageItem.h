@@ -1,6 +1,9 @@
 #pragma once
 
+#include "graphics/pictureCache.h"
+
 #include <QGraphicsSvgItem>
+#include <QPointer>
 #include <QSizeF>
 
 class ParserCore;
@@ -20,7 +23,18 @@ public:
     QSizeF getSizeInMM() const;
     int type() const override { return Type; }
 
+    // Draws from pixels kept at the scale and turn of the view.
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget = nullptr) override;
+
     QSvgRenderer *renderer = nullptr;
     double widthMM = 0.0;
     double heightMM = 0.0;
+
+private:
+    void followRenderer(QSvgRenderer *drawing);
+
+    PictureCache cache;
+    QPointer<QSvgRenderer> followedRenderer;
+    QMetaObject::Connection followedChanges;
 };

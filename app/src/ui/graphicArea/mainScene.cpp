@@ -30,6 +30,12 @@ MainScene::MainScene(QObject *parent)
     : QGraphicsScene(parent)
     , workArea(new QGraphicsRectItem(0, 0, 0, 0))
 {
+    // Qt's tree index walks its list of items that ignore transformations at
+    // every paint and hit test, looking up each one's top-level item in a
+    // list: with nine such handles under every frame, selected or not, a
+    // canvas of a thousand items spent most of each paint there. The canvas
+    // moves its items all the time, the case Qt's plain list is meant for.
+    setItemIndexMethod(NoIndex);
     copyAction = contextMenu.addAction(tr("copy"));
     pasteAction = contextMenu.addAction(tr("paste"));
     deleteAction = contextMenu.addAction(tr("delete"));
