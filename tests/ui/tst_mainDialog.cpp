@@ -496,6 +496,12 @@ private slots:
         items.last()->frame->updateScale();
         items.last()->frame->setAnchorCenter();
         items.last()->frame->updateMatrix();
+        // The picture shows the estimate of the two drawings, not of the
+        // empty project or a calculation still running.
+        const QLabel *time = window.findChild<QLabel *>(QStringLiteral("NeedTime"));
+        QTRY_VERIFY_WITH_TIMEOUT(time->text().startsWith(QStringLiteral("Required Times :  "))
+                                     && !time->text().endsWith(QStringLiteral(" 0 min 0 sec")),
+                                 60000);
         QTest::qWait(200);
 
         const QImage shot = window.grab().toImage();
