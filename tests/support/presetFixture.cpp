@@ -1,11 +1,15 @@
 #include "support/presetFixture.h"
 
 #include "common/sysParam.h"
+#include "support/modalDriver.h"
+#include "ui/dialogs/selectListDialog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QListView>
+#include <QMessageBox>
 
 namespace PresetFixture {
 
@@ -30,6 +34,22 @@ bool writeMaterial(const QString &executableFolder, const QJsonObject &engrave, 
 QJsonObject rowValues(int speed, int laserPower, int passes)
 {
     return QJsonObject {{"Speed", speed}, {"LaserPower", laserPower}, {"ProccessTimes", passes}};
+}
+
+bool applyFirstMaterial(QWidget *window)
+{
+    SelectListDialog *materials = nullptr;
+    for (SelectListDialog *dialog : window->findChildren<SelectListDialog *>()) {
+        if (dialog->windowTitle() == QLatin1String("Parameter Library"))
+            materials = dialog;
+    }
+    if (!materials)
+        return false;
+    QListView *list = materials->findChild<QListView *>();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    answerNextMessageBox(QMessageBox::Yes);
+    QMetaObject::invokeMethod(materials, "select");
+    return true;
 }
 
 } // namespace PresetFixture

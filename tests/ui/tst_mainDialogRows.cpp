@@ -1,7 +1,6 @@
 #include "common/dataManager.h"
 #include "common/sysParam.h"
 #include "graphics/itemInfo.h"
-#include "ui/dialogs/selectListDialog.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
@@ -17,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
-#include <QListView>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -170,16 +168,7 @@ private:
         ParamWidget *panel = window->findChild<ParamWidget *>();
         QVERIFY(panel);
         cell<QComboBox>(*panel, 1, UseColumn)->setCurrentIndex(1);
-        SelectListDialog *materials = nullptr;
-        for (SelectListDialog *dialog : window->findChildren<SelectListDialog *>()) {
-            if (dialog->windowTitle() == QLatin1String("Parameter Library"))
-                materials = dialog;
-        }
-        QVERIFY(materials);
-        QListView *list = materials->findChild<QListView *>();
-        list->setCurrentIndex(list->model()->index(0, 0));
-        answerNextMessageBox(QMessageBox::Yes);
-        QMetaObject::invokeMethod(materials, "select");
+        QVERIFY(PresetFixture::applyFirstMaterial(window.get()));
     }
 
 private slots:

@@ -11,14 +11,12 @@
 #include "support/paramPanelFixture.h"
 #include "support/presetFixture.h"
 #include "support/simulatedPortList.h"
-#include "ui/dialogs/selectListDialog.h"
 #include "ui/widgets/paramWidget.h"
 #include "ui/widgets/verticalOrderedWidget.h"
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -266,16 +264,7 @@ void TstMainDialogTime::eachChangeOfTheJobIsEstimated()
                      + data->ImageItem().last()->params.first()->laserPower,
                  100 + 42);
     } else if (change == QLatin1String("material")) {
-        SelectListDialog *materials = nullptr;
-        for (SelectListDialog *dialog : window->findChildren<SelectListDialog *>()) {
-            if (dialog->windowTitle() == QLatin1String("Parameter Library"))
-                materials = dialog;
-        }
-        QVERIFY(materials);
-        QListView *list = materials->findChild<QListView *>();
-        list->setCurrentIndex(list->model()->index(0, 0));
-        answerNextMessageBox(QMessageBox::Yes);
-        QMetaObject::invokeMethod(materials, "select");
+        QVERIFY(PresetFixture::applyFirstMaterial(window.get()));
         QCOMPARE(data->ImageItem().first()->params.first()->speed, short(1200));
     } else {
         emit window->findChild<VerticalOrderedWidget *>()->changeOrder(0, 1);

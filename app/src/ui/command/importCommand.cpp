@@ -2,7 +2,6 @@
 
 #include "common/dataManager.h"
 #include "ui/command/itemsOnScene.h"
-#include "ui/graphicArea/mainScene.h"
 
 ImportCommand::ImportCommand(MainScene *scene, QList<ItemInfo *> items, QUndoCommand *parent)
     : QUndoCommand(parent)
@@ -21,13 +20,5 @@ void ImportCommand::undo()
 
 void ImportCommand::redo()
 {
-    // Only the first placement fits the frames into the work area; a redo
-    // brings back what the records above this one start from.
-    if (placed.isEmpty()) {
-        ItemsOnScene::add(scene, items);
-        placed = ItemsOnScene::shapesOf(items);
-        return;
-    }
-    scene->unselect();
-    ItemsOnScene::restore(scene, items, placed);
+    ItemsOnScene::placeOrRestore(scene, items, &placed);
 }

@@ -63,4 +63,15 @@ QList<ItemShape> shapesOf(const QList<ItemInfo *> &items)
     return shapes;
 }
 
+void placeOrRestore(MainScene *scene, const QList<ItemInfo *> &items, QList<ItemShape> *placed)
+{
+    if (placed->isEmpty()) {
+        add(scene, items);
+        *placed = shapesOf(items);
+        return;
+    }
+    scene->unselect();
+    restore(scene, items, *placed);
+}
+
 } // namespace ItemsOnScene

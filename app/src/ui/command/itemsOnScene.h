@@ -19,6 +19,10 @@ void add(MainScene *scene, const QList<ItemInfo *> &items);
 // (one per item, in order), selected, and appends the items to the project.
 // Nothing is fitted: the history must find every frame where it left it.
 void restore(MainScene *scene, const QList<ItemInfo *> &items, const QList<ItemShape> &shapes);
+// A redo of a command that brings items in: the first one places them as
+// add() does and records where they went in placed; every later one restores
+// that record, so the records above it find the frames where they left them.
+void placeOrRestore(MainScene *scene, const QList<ItemInfo *> &items, QList<ItemShape> *placed);
 // Takes the items' frames off the canvas and the items out of the project,
 // without deleting anything.
 void remove(MainScene *scene, const QList<ItemInfo *> &items);

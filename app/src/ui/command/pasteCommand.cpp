@@ -80,13 +80,5 @@ void PasteCommand::undo()
 
 void PasteCommand::redo()
 {
-    // Only the first placement fits the frames into the work area; a redo
-    // brings back what the records above this one start from.
-    if (placed.isEmpty()) {
-        ItemsOnScene::add(scene, items);
-        placed = ItemsOnScene::shapesOf(items);
-        return;
-    }
-    scene->unselect();
-    ItemsOnScene::restore(scene, items, placed);
+    ItemsOnScene::placeOrRestore(scene, items, &placed);
 }
