@@ -4,7 +4,7 @@ set -euo pipefail
 REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 REQUIRED_PACKAGES=(
     qtbase5-dev libqt5svg5-dev libqt5serialport5-dev qttools5-dev-tools
-    libquazip1-qt5-dev qt5-image-formats-plugins xvfb xauth fonts-dejavu-core
+    libquazip1-qt5-dev zlib1g-dev qt5-image-formats-plugins xvfb xauth fonts-dejavu-core
     cmake g++ make
 )
 
