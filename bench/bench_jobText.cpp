@@ -6,8 +6,14 @@
 // Each case runs several requests: the first one after loading also pays for
 // the first touch of the memory the job text takes, which on a virtual machine
 // costs as much as the work itself.
+//
+// Two cases: every drawing is moved before each request, so that every item
+// writes its G-code anew (a project just opened or a setting changed); and
+// one drawing is moved between requests, as the mouse release of a drag does,
+// so that only that item writes its G-code anew.
 #include "common/dataManager.h"
 #include "common/sysParam.h"
+#include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
@@ -85,7 +91,20 @@ bool waitForEstimate(const MainDialog &window, int msecs)
     return label(window).startsWith(QStringLiteral("Required Times :  "));
 }
 
-void BM_EstimateRequestJobText(benchmark::State &state)
+// As the arrow keys nudge a frame: the frame's transform changes with it.
+void nudge(ItemInfo *item, double dx)
+{
+    GraphicsFlexibleFrame *frame = item->frame;
+    frame->curRect.translate(dx, 0);
+    frame->setAnchorCenter();
+    frame->updateMatrix();
+    frame->passCurAngle();
+    frame->passCurRect();
+}
+
+enum class Moved { Every, One };
+
+void estimateRequest(benchmark::State &state, Moved moved)
 {
     const int drawings = int(state.range(0));
     QTemporaryDir dir;
@@ -119,7 +138,16 @@ void BM_EstimateRequestJobText(benchmark::State &state)
         item->setItemToScene(scene);
 
     double guiSeconds = 0;
+    int round = 0;
     for (auto _ : state) {
+        // Back and forth, so that the drawings stay where they were placed.
+        const double dx = (round++ % 2 == 0) ? 0.5 : -0.5;
+        if (moved == Moved::Every) {
+            for (ItemInfo *item : items)
+                nudge(item, dx);
+        } else {
+            nudge(items.at(drawings / 2), dx);
+        }
         const qint64 before = threadCpuNanoseconds();
         window->wrapperEstimationTime();
         const double seconds = (threadCpuNanoseconds() - before) / 1e9;
@@ -147,9 +175,28 @@ void BM_EstimateRequestJobText(benchmark::State &state)
     window.reset();
 }
 
+void BM_EstimateRequestJobText(benchmark::State &state)
+{
+    estimateRequest(state, Moved::Every);
+}
+
+void BM_EstimateRequestOneMoved(benchmark::State &state)
+{
+    estimateRequest(state, Moved::One);
+}
+
 } // namespace
 
 BENCHMARK(BM_EstimateRequestJobText)
+    ->ArgName("drawings")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->MinTime(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_EstimateRequestOneMoved)
     ->ArgName("drawings")
     ->Arg(10)
     ->Arg(100)

@@ -1,9 +1,12 @@
+#include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
 #include "graphics/sizeGrip.h"
 #include "support/dxfBuilder.h"
 #include "support/itemFixture.h"
+#include "transfer/imgParser.h"
 #include "transfer/parserCore.h"
+#include "transfer/svgParser.h"
 
 #include <QGraphicsScene>
 #include <QTemporaryDir>
@@ -42,6 +45,35 @@ bool near(const QRectF &a, const QRectF &b, double tolerance = 1e-6)
         && std::abs(a.height() - b.height()) <= tolerance;
 }
 
+// A red outline and a blue filled square: the fill's hatch follows the
+// fill settings.
+QByteArray filledDrawing(double size)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60mm\" height=\"60mm\" "
+                          "viewBox=\"0 0 60 60\"><path d=\"M5 5 H%1 V%1 H5 Z\" fill=\"none\" "
+                          "stroke=\"#ff0000\"/><rect x=\"10\" y=\"10\" width=\"%2\" height=\"%2\" "
+                          "fill=\"#0000ff\" stroke=\"none\"/></svg>")
+        .arg(5 + size)
+        .arg(size / 2)
+        .toUtf8();
+}
+
+void placeFrame(GraphicsFlexibleFrame *frame)
+{
+    frame->setAnchorCenter();
+    frame->updateScale();
+    frame->updateMatrix();
+}
+
+// What the item's parser writes for the item as it stands, past any reuse.
+QStringList freshGcode(const ItemInfo &info)
+{
+    const GraphicsFlexibleFrame *frame = info.frame;
+    return info.parser->toGcode(frame->transformParam0(), frame->transformParam1(),
+                                frame->transformParam2(), frame->transformParam3(),
+                                frame->transformParam4(), frame->transformParam5(), info.params);
+}
+
 QString text(const QRectF &r)
 {
     return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -54,6 +86,9 @@ class TstItemInfo : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
+    double fillPitch = 0;
+    bool effectiveFill = true;
+    double strokeWidth = 0;
 
     QString fixture(const QString &kind, const QString &name)
     {
@@ -77,6 +112,22 @@ class TstItemInfo : public QObject
     }
 
 private slots:
+    void init()
+    {
+        const SysParam *settings = SysParam::getInstance();
+        fillPitch = settings->getFillPitch();
+        effectiveFill = settings->getEffectiveFill();
+        strokeWidth = settings->getStrokeWidth();
+    }
+
+    void cleanup()
+    {
+        SysParam *settings = SysParam::getInstance();
+        settings->setFillPitch(fillPitch);
+        settings->setEffectiveFill(effectiveFill);
+        settings->setStrokeWidth(strokeWidth);
+    }
+
     void setupFromFiles_data()
     {
         QTest::addColumn<QString>("kind");
@@ -264,6 +315,126 @@ private slots:
         QCOMPARE(item.info.gcode, expected);
         QCOMPARE(frame->transformParam0(), 2 * std::cos(M_PI / 6));
         scene.removeItem(item.info.frame);
+    }
+
+    // The item keeps its G-code between requests; any change of what the
+    // parser reads must give the text the parser writes afresh.
+    void gcodeFollowsEveryInput_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QString>("change");
+        // Whether the change alters the text at all (else only equality holds).
+        QTest::addColumn<bool>("differs");
+        const QStringList both {"nothing", "moved", "moved by a hair", "scaled", "power", "speed",
+                                "passes", "no passes", "load file", "read data", "assigned"};
+        for (const bool picture : {false, true}) {
+            for (const QString &change : both)
+                QTest::newRow(qPrintable((picture ? "picture, " : "drawing, ") + change))
+                    << picture << change << (change != "nothing");
+        }
+        QTest::newRow("picture, second row") << true << "second row" << false;
+        QTest::newRow("picture, use") << true << "use" << false;
+        QTest::newRow("drawing, rotated") << false << "rotated" << true;
+        QTest::newRow("drawing, colour") << false << "colour" << true;
+        QTest::newRow("drawing, alpha") << false << "alpha" << false;
+        QTest::newRow("drawing, colour spec") << false << "colour spec" << false;
+        QTest::newRow("drawing, use") << false << "use" << false;
+        QTest::newRow("drawing, row order") << false << "row order" << true;
+        QTest::newRow("drawing, row removed") << false << "row removed" << true;
+        QTest::newRow("drawing, fill pitch") << false << "fill pitch" << true;
+        QTest::newRow("drawing, fill off") << false << "fill off" << true;
+        QTest::newRow("drawing, stroke width") << false << "stroke width" << false;
+    }
+
+    void gcodeFollowsEveryInput()
+    {
+        QFETCH(bool, picture);
+        QFETCH(QString, change);
+        QFETCH(bool, differs);
+        const QString path = picture ? ItemFixture::picture(dir, "cached.png", 8, 6)
+                                     : ItemFixture::text(dir, "cached.svg", filledDrawing(30));
+        const QString other = picture ? ItemFixture::picture(dir, "other.png", 5, 9)
+                                      : ItemFixture::text(dir, "other.svg", filledDrawing(20));
+        Item item;
+        QCOMPARE(int(item.info.setup(path, DefaultRow)), 0);
+        GraphicsFlexibleFrame *frame = item.info.frame;
+        frame->curRect.moveTopLeft(QPointF(40, 30));
+        placeFrame(frame);
+        item.info.transformToGcode();
+        const QStringList before = item.info.gcode;
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(before, freshGcode(item.info));
+
+        SysParam *settings = SysParam::getInstance();
+        ParamData *row = item.info.params.first();
+        std::unique_ptr<ParserCore> source;
+        if (change.contains("file") || change.contains("data") || change == "assigned") {
+            source.reset(picture ? static_cast<ParserCore *>(new ImgParser(0)) : new SvgParser());
+            QVERIFY(source->loadFile(other));
+        }
+        if (change == "moved") {
+            frame->curRect.translate(7, 3);
+            placeFrame(frame);
+        } else if (change == "moved by a hair") {
+            frame->curRect.translate(0.006, 0);
+            placeFrame(frame);
+        } else if (change == "scaled") {
+            frame->curRect.setWidth(frame->curRect.width() * 1.5);
+            placeFrame(frame);
+        } else if (change == "rotated") {
+            frame->angle = 30;
+            placeFrame(frame);
+        } else if (change == "power") {
+            row->laserPower = 40;
+        } else if (change == "speed") {
+            row->speed = 1200;
+        } else if (change == "passes") {
+            row->processTimes = 3;
+        } else if (change == "no passes") {
+            for (ParamData *each : item.info.params)
+                each->processTimes = 0;
+        } else if (change == "use") {
+            row->useType = PARAM_USE_CUT;
+        } else if (change == "colour") {
+            row->color = Qt::green;
+        } else if (change == "alpha") {
+            row->color.setAlpha(10);
+        } else if (change == "colour spec") {
+            row->color = row->color.toHsl();
+        } else if (change == "row order") {
+            item.info.switchParam(1, 0);
+        } else if (change == "row removed") {
+            delete item.info.params.takeFirst();
+        } else if (change == "second row") {
+            item.info.params.append(new ParamData(Qt::white, 100, 5, PARAM_USE_CUT, 2));
+        } else if (change == "fill pitch") {
+            settings->setFillPitch(settings->getFillPitch() * 2);
+        } else if (change == "fill off") {
+            settings->setEffectiveFill(false);
+        } else if (change == "stroke width") {
+            settings->setStrokeWidth(settings->getStrokeWidth() + 2);
+        } else if (change == "load file") {
+            QVERIFY(item.info.parser->loadFile(other));
+        } else if (change == "read data") {
+            QJsonObject data;
+            source->writeDown(data);
+            QCOMPARE(item.info.parser->readData(data), 0);
+        } else if (change == "assigned") {
+            if (picture)
+                *static_cast<ImgParser *>(item.info.parser) = *static_cast<ImgParser *>(source.get());
+            else
+                *static_cast<SvgParser *>(item.info.parser) = *static_cast<SvgParser *>(source.get());
+        } else {
+            QCOMPARE(change, QString("nothing"));
+        }
+
+        item.info.transformToGcode();
+        const QStringList expected = freshGcode(item.info);
+        QCOMPARE(item.info.gcode, expected);
+        QCOMPARE(item.info.gcode != before, differs);
+        // Asked again without a change, the text stays.
+        item.info.transformToGcode();
+        QCOMPARE(item.info.gcode, expected);
     }
 
     void skippedItems()

@@ -55,6 +55,7 @@ SysParam::SysParam()
 
 void SysParam::init()
 {
+    ++revision;
     laserType = 0;
     workArea = QSize(0, 0);
     driverPower = 0;
@@ -154,6 +155,7 @@ QString SysParam::getSysFilePath() const
 
 quint16 SysParam::load()
 {
+    ++revision;
     qDebug() << QStringLiteral("System setting load.");
 
     const QString filePath = getSysFilePath();
@@ -240,11 +242,13 @@ QtMsgType SysParam::getLogLevelSelector() const
 
 void SysParam::setWorkArea(QSize size)
 {
+    ++revision;
     workArea = QSize(std::clamp(size.width(), 300, 3000), std::clamp(size.height(), 230, 3000));
 }
 
 void SysParam::setDriverPower(quint16 power)
 {
+    ++revision;
     driverPower = std::clamp<quint16>(power, 300, 1200);
 }
 
@@ -257,6 +261,7 @@ quint16 SysParam::getDriverPower() const
 
 void SysParam::setLaserType(quint16 type)
 {
+    ++revision;
     laserType = type;
     switch (type) {
     case 3:

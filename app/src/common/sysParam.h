@@ -31,35 +31,38 @@ public:
     QSize getWorkArea() const { return workArea; }
     void setDriverPower(quint16 power);
     quint16 getDriverPower() const;
-    void setOverWritePower(bool overWrite) { overWritePower = overWrite; }
+    void setOverWritePower(bool overWrite) { overWritePower = overWrite; ++revision; }
     bool isOverWritePower() const { return overWritePower; }
-    void setLogLevelSelector(QtMsgType level) { logLevelSelector.store(level); }
+    void setLogLevelSelector(QtMsgType level) { logLevelSelector.store(level); ++revision; }
     QtMsgType getLogLevelSelector() const;
     // Read by the message handler on every thread that logs, hence atomic.
     const std::atomic<int> *getLogSelectorPointer() const { return &logLevelSelector; }
     void setLaserType(quint16 type);
     quint16 getLaserType() const { return laserType; }
-    void setCurrentProject(const QString &path) { currentProject = path; }
+    void setCurrentProject(const QString &path) { currentProject = path; ++revision; }
     QString getCurrentProject() const { return currentProject; }
-    void setOffMachiningSpeed(quint16 speed) { offMachiningSpeed = speed; }
+    void setOffMachiningSpeed(quint16 speed) { offMachiningSpeed = speed; ++revision; }
     quint16 getOffMachiningSpeed() const { return offMachiningSpeed; }
-    void setRasterDealType(quint16 type) { rasterDealType = type; }
+    void setRasterDealType(quint16 type) { rasterDealType = type; ++revision; }
     quint16 getRasterDealType() const { return rasterDealType; }
-    void setEffectiveStrokeWid(bool effective) { effectiveStrokeWidth = effective; }
+    void setEffectiveStrokeWid(bool effective) { effectiveStrokeWidth = effective; ++revision; }
     bool getEffectiveStrokeWid() const { return effectiveStrokeWidth; }
-    void setStrokeWidth(double width) { strokeWidth = width; }
+    void setStrokeWidth(double width) { strokeWidth = width; ++revision; }
     double getStrokeWidth() const { return strokeWidth; }
-    void setNotifyUpgrade(bool notify) { notifyUpgrade = notify; }
+    void setNotifyUpgrade(bool notify) { notifyUpgrade = notify; ++revision; }
     bool getNotifyUpgrade() const { return notifyUpgrade; }
-    void setEffectiveFill(bool effective) { effectiveFill = effective; }
+    void setEffectiveFill(bool effective) { effectiveFill = effective; ++revision; }
     bool getEffectiveFill() const { return effectiveFill; }
-    void setFillPitch(double pitch) { fillPitch = pitch; }
+    void setFillPitch(double pitch) { fillPitch = pitch; ++revision; }
     double getFillPitch() const { return fillPitch; }
     QUuid getUUID() const { return uuid; }
     QString getCpuType() const { return cpuType; }
     QString getOsName() const { return osName; }
     QString getOsVer() const { return osVer; }
     QString getLaserTypeString() const;
+    // Counts every change of the settings (each setter, init and load), so
+    // that work derived from them can tell whether it is still current.
+    quint64 getRevision() const { return revision.load(); }
 
     // Application path for an executable folder on the named system: inside a
     // macOS bundle it is the folder that holds the bundle.
@@ -71,7 +74,7 @@ public:
 
     // Test seams; empty means the production default (the executable's folder,
     // the build setting's look-up address).
-    void setExecutableFolder(const QString &folder) { executableFolder = folder; }
+    void setExecutableFolder(const QString &folder) { executableFolder = folder; ++revision; }
     static void setPublicIpService(const QString &address);
 
     // The folder of the executable (or the one set by the seam above), which
@@ -102,4 +105,5 @@ private:
     double fillPitch = 0.4;
 
     QString executableFolder;
+    std::atomic<quint64> revision {0};
 };

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QtDebug>
 
+#include <cstring>
+
 const QStringList RasterSuffixList = {QStringLiteral("jpeg"), QStringLiteral("jpg"),
                                       QStringLiteral("bmp"),  QStringLiteral("png"),
                                       QStringLiteral("gif"),  QStringLiteral("tiff"),
@@ -191,14 +193,108 @@ void ItemInfo::setCopiedPos(int n)
         frame->curRect.translate(10.0 * n, 10.0 * n);
 }
 
+namespace {
+
+// Exactly the same number: -0.0 and 0.0 may print differently.
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+
+// QColor's operator== is fuzzy for HSL colours; here the stored components
+// of the colour's own spec are compared.
+bool sameColour(const QColor &a, const QColor &b)
+{
+    if (a.spec() != b.spec())
+        return false;
+    qreal pa[5] = {};
+    qreal pb[5] = {};
+    switch (a.spec()) {
+    case QColor::Hsv:
+        a.getHsvF(&pa[0], &pa[1], &pa[2], &pa[3]);
+        b.getHsvF(&pb[0], &pb[1], &pb[2], &pb[3]);
+        break;
+    case QColor::Hsl:
+        a.getHslF(&pa[0], &pa[1], &pa[2], &pa[3]);
+        b.getHslF(&pb[0], &pb[1], &pb[2], &pb[3]);
+        break;
+    case QColor::Cmyk:
+        a.getCmykF(&pa[0], &pa[1], &pa[2], &pa[3], &pa[4]);
+        b.getCmykF(&pb[0], &pb[1], &pb[2], &pb[3], &pb[4]);
+        break;
+    case QColor::ExtendedRgb:
+        a.getRgbF(&pa[0], &pa[1], &pa[2], &pa[3]);
+        b.getRgbF(&pb[0], &pb[1], &pb[2], &pb[3]);
+        break;
+    default:
+        return a.rgba64() == b.rgba64();
+    }
+    for (int i = 0; i < 5; ++i) {
+        if (!sameBits(pa[i], pb[i]))
+            return false;
+    }
+    return true;
+}
+
+bool sameRow(const ParamData &a, const ParamData &b)
+{
+    return sameColour(a.color, b.color) && a.speed == b.speed && a.laserPower == b.laserPower
+        && a.useType == b.useType && a.processTimes == b.processTimes;
+}
+
+} // namespace
+
+bool ItemInfo::takeGcodeInputs(GcodeInputs *inputs) const
+{
+    inputs->parserStamp = parser->contentStamp();
+    inputs->settingsRevision = SysParam::getInstance()->getRevision();
+    inputs->transform = {frame->transformParam0(), frame->transformParam1(),
+                         frame->transformParam2(), frame->transformParam3(),
+                         frame->transformParam4(), frame->transformParam5()};
+    inputs->rows.clear();
+    inputs->rows.reserve(size_t(params.size()));
+    for (const ParamData *row : params) {
+        if (!row)
+            return false;
+        inputs->rows.push_back(*row);
+    }
+    return true;
+}
+
+bool ItemInfo::sameGcodeInputs(const GcodeInputs &a, const GcodeInputs &b)
+{
+    if (a.parserStamp != b.parserStamp || a.settingsRevision != b.settingsRevision
+        || a.rows.size() != b.rows.size())
+        return false;
+    for (size_t i = 0; i < a.transform.size(); ++i) {
+        if (!sameBits(a.transform[i], b.transform[i]))
+            return false;
+    }
+    for (size_t i = 0; i < a.rows.size(); ++i) {
+        if (!sameRow(a.rows[i], b.rows[i]))
+            return false;
+    }
+    return true;
+}
+
 void ItemInfo::transformToGcode()
 {
     if (!parser || !frame)
         return;
-    gcode = parser->toGcode(frame->transformParam0(), frame->transformParam1(),
-                            frame->transformParam2(), frame->transformParam3(),
-                            frame->transformParam4(), frame->transformParam5(),
+    // Asked for at every change of the job, while mostly one item of many has
+    // changed: an item whose inputs are all as before keeps its text.
+    GcodeInputs inputs;
+    const bool complete = takeGcodeInputs(&inputs);
+    if (complete && writtenGcodeValid && sameGcodeInputs(inputs, writtenGcodeInputs)) {
+        gcode = writtenGcode;
+        return;
+    }
+    gcode = parser->toGcode(inputs.transform[0], inputs.transform[1], inputs.transform[2],
+                            inputs.transform[3], inputs.transform[4], inputs.transform[5],
                             QList<ParamData *>(params));
+    writtenGcodeValid = complete;
+    writtenGcodeInputs = std::move(inputs);
+    writtenGcode = gcode;
 }
 
 bool ItemInfo::isRaster() const

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <vector>
+
 class GraphicsFlexibleFrame;
 class LibraryListedData;
 class ParserCore;
@@ -83,4 +86,22 @@ public:
 
 private:
     void makeFrame();
+
+    // Everything the parser's toGcode depends on, taken when the item's G-code
+    // was last written: the parser's data, the settings, the frame's
+    // transform and the rows by value.
+    struct GcodeInputs {
+        quint64 parserStamp = 0;
+        quint64 settingsRevision = 0;
+        std::array<double, 6> transform {};
+        std::vector<ParamData> rows;
+    };
+    // False when a row is null: it cannot be taken by value, so the text
+    // written then is never reused.
+    bool takeGcodeInputs(GcodeInputs *inputs) const;
+    static bool sameGcodeInputs(const GcodeInputs &a, const GcodeInputs &b);
+
+    bool writtenGcodeValid = false;
+    GcodeInputs writtenGcodeInputs;
+    QStringList writtenGcode;
 };

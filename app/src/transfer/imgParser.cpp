@@ -95,6 +95,7 @@ ImgParser::ImgParser(const ImgParser &other) : ParserCore(other)
 
 ImgParser &ImgParser::operator=(const ImgParser &other)
 {
+    renewContentStamp();
     if (this != &other) {
         deleteMenber();
         copyMenber(other);
@@ -109,6 +110,7 @@ ImgParser::~ImgParser()
 
 void ImgParser::initMenber()
 {
+    renewContentStamp();
     resolution = 90.0;
     pixels = nullptr;
     width = 0;
@@ -117,6 +119,7 @@ void ImgParser::initMenber()
 
 void ImgParser::copyMenber(const ImgParser &other)
 {
+    renewContentStamp();
     dealType = other.dealType;
     if (other.width == 0 || other.height == 0 || other.pixels == nullptr)
         return;
@@ -129,6 +132,7 @@ void ImgParser::copyMenber(const ImgParser &other)
 
 void ImgParser::deleteMenber()
 {
+    renewContentStamp();
     delete[] pixels;
     initMenber();
 }
@@ -140,6 +144,7 @@ QPointF ImgParser::getStartPoint()
 
 bool ImgParser::loadFile(const QString &filePath)
 {
+    renewContentStamp();
     QImage image = readBounded(filePath);
     if (image.isNull())
         return false;
@@ -169,6 +174,7 @@ bool ImgParser::loadFile(const QString &filePath)
 
 void ImgParser::takeGreyLevels(const QImage &image, bool honourAlpha)
 {
+    renewContentStamp();
     deleteMenber();
     width = image.width();
     height = image.height();
@@ -193,6 +199,7 @@ unsigned char ImgParser::saturated_add(unsigned char value, int delta)
 
 void ImgParser::froydSteinbergMethod()
 {
+    renewContentStamp();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             unsigned char *pixel = pixels + size_t(y) * size_t(width) + size_t(x);
@@ -215,6 +222,7 @@ void ImgParser::froydSteinbergMethod()
 
 void ImgParser::binarization()
 {
+    renewContentStamp();
     const size_t count = size_t(width) * size_t(height);
     if (count == 0)
         return;
@@ -267,6 +275,7 @@ void ImgParser::writeDown(QJsonObject &obj) const
 
 int ImgParser::readData(const QJsonObject &obj)
 {
+    renewContentStamp();
     QByteArray png = QByteArray::fromBase64(obj.value(ImageDataKey).toString().toLocal8Bit());
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::ReadOnly)) {

@@ -8,6 +8,9 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
+
+#include <atomic>
 
 class ParamData;
 
@@ -16,7 +19,20 @@ class ParamData;
 class ParserCore
 {
 public:
+    ParserCore() : stamp(nextStamp()) {}
+    ParserCore(const ParserCore &) : stamp(nextStamp()) {}
+    ParserCore &operator=(const ParserCore &)
+    {
+        renewContentStamp();
+        return *this;
+    }
     virtual ~ParserCore() {}
+
+    // Identifies what toGcode reads of this parser. It is drawn from one
+    // process-wide sequence at construction and at every change of the
+    // parser's data, so two equal stamps mean the same data even when taken
+    // from different parser objects.
+    quint64 contentStamp() const { return stamp; }
 
     // Top-left corner of the drawing in millimetres, in its own coordinates.
     virtual QPointF getStartPoint() = 0;
@@ -37,4 +53,17 @@ public:
     virtual double dpi() = 0;
     // 0 base, 1 raster, 2 vector.
     virtual int parserType() { return 0; }
+
+protected:
+    // Every member that may change what toGcode reads calls this.
+    void renewContentStamp() { stamp = nextStamp(); }
+
+private:
+    static quint64 nextStamp()
+    {
+        static std::atomic<quint64> last {0};
+        return ++last;
+    }
+
+    quint64 stamp;
 };

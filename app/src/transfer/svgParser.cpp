@@ -22,6 +22,7 @@ SvgParser::SvgParser(const SvgParser &other)
 
 SvgParser &SvgParser::operator=(const SvgParser &other)
 {
+    renewContentStamp();
     if (this != &other)
         copyMenber(other);
     return *this;
@@ -31,6 +32,7 @@ SvgParser::~SvgParser() = default;
 
 void SvgParser::initEnableTags()
 {
+    renewContentStamp();
     enableTags.clear();
     enableTags << QStringLiteral("g") << QStringLiteral("path") << QStringLiteral("circle")
                << QStringLiteral("ellipse") << QStringLiteral("rect") << QStringLiteral("line")
@@ -40,6 +42,7 @@ void SvgParser::initEnableTags()
 
 void SvgParser::initMenber()
 {
+    renewContentStamp();
     paths.clear();
     colorList.clear();
     madeBy = 0;
@@ -59,6 +62,7 @@ void SvgParser::initMenber()
 
 void SvgParser::copyMenber(const SvgParser &other)
 {
+    renewContentStamp();
     paths = other.paths;
     colorList = other.colorList;
     madeBy = other.madeBy;
@@ -99,18 +103,21 @@ int SvgParser::parserType()
 
 QRectF SvgParser::getBBox()
 {
+    renewContentStamp();
     calcBBox();
     return QRectF(bbox.x1, bbox.y1, bbox.x2 - bbox.x1, bbox.y2 - bbox.y1);
 }
 
 void SvgParser::addColorlist(QColor color)
 {
+    renewContentStamp();
     if (!colorList.contains(color))
         colorList.append(color);
 }
 
 void SvgParser::addPathColors(const SvgPath &path)
 {
+    renewContentStamp();
     if (path.hasEffectiveStrokeColor())
         addColorlist(path.getStrokeColor().getColorObj());
     if (path.hasEffectiveFillColor())
@@ -131,6 +138,7 @@ SvgPath SvgParser::getPathById(QString id)
 
 bool SvgParser::takeUseCopy(int elementCount)
 {
+    renewContentStamp();
     if (useCopies >= MaxUseCopies || elementCount > MaxUseElements - useElements) {
         if (useCopies <= MaxUseCopies)
             qWarning() << QStringLiteral("Too many use copies, the rest is dropped.");
@@ -144,6 +152,7 @@ bool SvgParser::takeUseCopy(int elementCount)
 
 bool SvgParser::enterUseLevel()
 {
+    renewContentStamp();
     if (useLevels >= MaxUseLevels) {
         if (!useLevelsExceeded)
             qWarning() << QStringLiteral("Use references nest too deeply, the rest is dropped.");
@@ -156,11 +165,13 @@ bool SvgParser::enterUseLevel()
 
 void SvgParser::leaveUseLevel()
 {
+    renewContentStamp();
     --useLevels;
 }
 
 void SvgParser::parseUse()
 {
+    renewContentStamp();
     useCopies = 0;
     useElements = 0;
     useLevels = 0;
@@ -183,6 +194,7 @@ void SvgParser::parseUse()
 
 void SvgParser::indexIds(const SvgPath &path)
 {
+    renewContentStamp();
     const QString pathId = path.id();
     if (!pathId.isEmpty() && !idIndex.contains(pathId))
         idIndex.insert(pathId, path);
@@ -192,6 +204,7 @@ void SvgParser::indexIds(const SvgPath &path)
 
 void SvgParser::screeningDisplayPaths()
 {
+    renewContentStamp();
     const SysParam *settings = SysParam::getInstance();
     QList<SvgPath> shown;
     for (const SvgPath &path : qAsConst(paths))
@@ -201,6 +214,7 @@ void SvgParser::screeningDisplayPaths()
 
 bool SvgParser::calcBBox()
 {
+    renewContentStamp();
     if (paths.isEmpty())
         return true;
 

@@ -77,6 +77,7 @@ void SvgParser::writeDown(QJsonObject &obj) const
 
 int SvgParser::readData(const QJsonObject &obj)
 {
+    renewContentStamp();
     initMenber();
 
     // The stored names replace the list, so that writing the parser again
@@ -134,6 +135,7 @@ int SvgParser::readData(const QJsonObject &obj)
 
 QJsonObject SvgParser::transferPathToCurrent(const QJsonObject &item, const double &dpi)
 {
+    renewContentStamp();
     QJsonObject attribute;
     attribute.insert(QStringLiteral("Common_Display"),
                      item.value(QStringLiteral("visible")).toBool(false));

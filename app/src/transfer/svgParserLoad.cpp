@@ -179,6 +179,7 @@ double rootLength(const QString &text, double resolution, EN_SVG_UNIT *unit)
 
 bool SvgParser::loadFile(const QString &filePath)
 {
+    renewContentStamp();
     QByteArray svg;
     if (QFileInfo(filePath).suffix().toLower() == QLatin1String("dxf")) {
         DxfParser converter;
@@ -234,6 +235,7 @@ bool SvgParser::loadFile(const QString &filePath)
 
 void SvgParser::findGenerator(const QByteArray &svg)
 {
+    renewContentStamp();
     const QByteArray window = svg.left(generatorWindow);
     madeBy = 0;
     resolution = 90.0;
@@ -248,6 +250,7 @@ void SvgParser::findGenerator(const QByteArray &svg)
 
 bool SvgParser::parseRoot(const QDomElement &root)
 {
+    renewContentStamp();
     if (root.tagName() != QLatin1String("svg")) {
         qDebug() << QStringLiteral("Root is not SVG.");
         return false;
@@ -346,6 +349,7 @@ bool SvgParser::parseRoot(const QDomElement &root)
 
 QList<SvgPath> SvgParser::parseChildren(const QDomElement &parent, ST_SVG_ELE_COM inherited)
 {
+    renewContentStamp();
     QList<SvgPath> result;
     bool stop = false;
     for (QDomNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
@@ -358,6 +362,7 @@ QList<SvgPath> SvgParser::parseChildren(const QDomElement &parent, ST_SVG_ELE_CO
 
 bool SvgParser::parseChildren(SvgPath *parent)
 {
+    renewContentStamp();
     const ST_SVG_ELE_COM inherited = parent->getComm();
     bool stop = false;
     const QDomElement element = parent->content();
@@ -374,6 +379,7 @@ bool SvgParser::parseChildren(SvgPath *parent)
 bool SvgParser::appendParsed(const QDomElement &element, const ST_SVG_ELE_COM &inherited,
                              QList<SvgPath> *topLevel, SvgPath *container, bool *stop)
 {
+    renewContentStamp();
     const QString tag = element.tagName();
     if (!enableTags.contains(tag, Qt::CaseInsensitive))
         return false;

@@ -56,6 +56,7 @@ bool SvgParser::readLength(const QString &text, double *pixels) const
 
 bool SvgParser::parseStyle(const QDomElement &root)
 {
+    renewContentStamp();
     QDomNode sheet;
     for (QDomElement child = root.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
@@ -91,6 +92,7 @@ bool SvgParser::parseStyle(const QDomElement &root)
 
 bool SvgParser::getAttribute(const QDomElement &element, ST_SVG_ELE_COM *record)
 {
+    renewContentStamp();
     // CSS order: inherited values, then presentation attributes, then class
     // rules, then the style attribute. A value that cannot be read is
     // skipped and the inherited one stays.
@@ -148,6 +150,7 @@ bool SvgParser::getAttribute(const QDomElement &element, ST_SVG_ELE_COM *record)
 
 bool SvgParser::applyStyle(const QString &declarations, ST_SVG_ELE_COM *record)
 {
+    renewContentStamp();
     bool allRead = true;
     const QStringList pieces = declarations.split(QLatin1Char(';'));
     for (const QString &rawPiece : pieces) {
