@@ -187,23 +187,20 @@ void BM_EstimateRequestOneMoved(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_EstimateRequestJobText)
-    ->ArgName("drawings")
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->MinTime(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Both requests on 10, 100 and 1,000 drawings, timed the same way.
+void projectSizes(benchmark::internal::Benchmark *bench)
+{
+    bench->ArgName("drawings")
+        ->Arg(10)
+        ->Arg(100)
+        ->Arg(1000)
+        ->MinTime(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
 
-BENCHMARK(BM_EstimateRequestOneMoved)
-    ->ArgName("drawings")
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->MinTime(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EstimateRequestJobText)->Apply(projectSizes);
+BENCHMARK(BM_EstimateRequestOneMoved)->Apply(projectSizes);
 
 int main(int argc, char **argv)
 {
