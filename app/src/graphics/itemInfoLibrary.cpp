@@ -4,12 +4,25 @@
 #include "presets/libraryListedData.h"
 #include "transfer/svgParser.h"
 
+#include <QtDebug>
+
+#include <algorithm>
+
 EN_LOAD_STATE ItemInfo::setup(const LibraryListedData &entry, const ParamData &defaultRow)
 {
     name = entry.name;
     suffix = QStringLiteral("Library");
     copyIndex = -1;
     filePath.clear();
+    // An entry whose drawing did not read, or holds nothing to draw, would
+    // place an empty or misplaced item.
+    const QList<SvgPath> &paths = entry.parser->getPaths();
+    const bool drawable = std::any_of(paths.cbegin(), paths.cend(),
+                                      [](const SvgPath &path) { return !path.getElements().isEmpty(); });
+    if (!entry.drawingRead || !drawable) {
+        qWarning() << QStringLiteral("The library drawing cannot be placed.") << entry.name;
+        return LOAD_STATE_READ_FAILED;
+    }
     const EN_LOAD_STATE result = createFrame(static_cast<ParserCore *>(entry.parser));
     if (result != LOAD_STATE_SUCCESS)
         return result;
