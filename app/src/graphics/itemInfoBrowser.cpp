@@ -1,7 +1,7 @@
 // Items of a browser-edition project file.
 #include "graphics/itemInfo.h"
 
-#include "graphics/frameGeometryLimits.h"
+#include "graphics/storedItemLimits.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "transfer/jsonNumbers.h"
 #include "transfer/paramData.h"
@@ -77,7 +77,7 @@ void removeOne(QList<QColor> *colors, const QColor &color)
 // the object is refused like one whose numbers are not finite.
 bool isUsablePosition(const QPointF &point)
 {
-    return FrameGeometryLimits::isPosition(point.x()) && FrameGeometryLimits::isPosition(point.y());
+    return StoredItemLimits::isPosition(point.x()) && StoredItemLimits::isPosition(point.y());
 }
 
 // One row per enabled colour of every pass, then a row without passes for
@@ -196,12 +196,12 @@ int ItemInfo::setupBrowserData(const QJsonObject &params, const QJsonObject &obj
         return 603;
     }
     const QSizeF size(width * scaleX, height * scaleY);
-    if (!FrameGeometryLimits::isSize(size.width()) || !FrameGeometryLimits::isSize(size.height())) {
+    if (!StoredItemLimits::isSize(size.width()) || !StoredItemLimits::isSize(size.height())) {
         qCritical() << QStringLiteral("Size is not finite ");
         return 603;
     }
     const double angle = object.value(QStringLiteral("angle")).toDouble(0);
-    if (!FrameGeometryLimits::isAngle(angle)) {
+    if (!StoredItemLimits::isAngle(angle)) {
         qCritical() << QStringLiteral("Angle is out of range ");
         return 603;
     }

@@ -1,6 +1,7 @@
 // Items made from image-library drawings.
 #include "graphics/itemInfo.h"
 
+#include "graphics/storedItemLimits.h"
 #include "presets/libraryListedData.h"
 #include "transfer/svgParser.h"
 
@@ -14,12 +15,12 @@ EN_LOAD_STATE ItemInfo::setup(const LibraryListedData &entry, const ParamData &d
     suffix = QStringLiteral("Library");
     copyIndex = -1;
     filePath.clear();
-    // An entry whose drawing did not read, or holds nothing to draw, would
-    // place an empty or misplaced item.
+    // An entry whose drawing did not read, holds nothing to draw or no usable
+    // resolution would place an empty or misplaced item.
     const QList<SvgPath> &paths = entry.parser->getPaths();
     const bool drawable = std::any_of(paths.cbegin(), paths.cend(),
                                       [](const SvgPath &path) { return !path.getElements().isEmpty(); });
-    if (!entry.drawingRead || !drawable) {
+    if (!entry.drawingRead || !drawable || !StoredItemLimits::usableDrawing(entry.parser)) {
         qWarning() << QStringLiteral("The library drawing cannot be placed.") << entry.name;
         return LOAD_STATE_READ_FAILED;
     }

@@ -2,7 +2,7 @@
 #include "graphics/itemInfo.h"
 
 #include "common/sysParam.h"
-#include "graphics/frameGeometryLimits.h"
+#include "graphics/storedItemLimits.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "transfer/imgParser.h"
 #include "transfer/svgParser.h"
@@ -19,7 +19,7 @@ namespace {
 // reach the canvas, the editor bar and the job.
 bool usableGeometry(const QJsonObject &obj)
 {
-    using namespace FrameGeometryLimits;
+    using namespace StoredItemLimits;
     const auto number = [&obj](const char *key) { return obj.value(QLatin1String(key)).toDouble(0); };
     return isPosition(number("PosX")) && isPosition(number("PosY")) && isSize(number("Width"))
         && isSize(number("Height")) && isAngle(number("Rotation"));
@@ -92,8 +92,13 @@ EN_LOAD_STATE ItemInfo::createFrame(QJsonObject obj)
     // Stored data may describe more than memory holds: running out is a
     // failed item, not the end of the program.
     try {
-        if ((type != 1 && type != 2)
-            || parser->readData(obj.value(QStringLiteral("ImageData")).toObject()) != 0) {
+        const QJsonValue data = obj.value(QStringLiteral("ImageData"));
+        if ((type != 1 && type != 2) || parser->readData(data.toObject()) != 0) {
+            qCritical() << QStringLiteral("Failed to read data.");
+            return LOAD_STATE_READ_FAILED;
+        }
+        if (!StoredItemLimits::usableNumbers(data) || !StoredItemLimits::usableDrawing(parser)) {
+            qCritical() << QStringLiteral("The drawing holds a number out of range.");
             qCritical() << QStringLiteral("Failed to read data.");
             return LOAD_STATE_READ_FAILED;
         }

@@ -1,37 +1,9 @@
 #include "transfer/svgParser.h"
 
-#include "transfer/unitTransfer.h"
-
 #include <QDebug>
 #include <QJsonArray>
 
-#include <cmath>
-
 namespace {
-
-// Beyond this a stored coordinate, coefficient or resolution is no number the
-// program works with: a few products of such numbers would overflow, and a
-// double no longer holds every whole number of the range.
-constexpr double LargestStoredNumber = 1.0e15;
-
-bool usableNumbers(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return std::isfinite(value.toDouble()) && std::abs(value.toDouble()) <= LargestStoredNumber;
-    if (value.isArray()) {
-        for (const QJsonValue &entry : value.toArray()) {
-            if (!usableNumbers(entry))
-                return false;
-        }
-    } else if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            if (!usableNumbers(it.value()))
-                return false;
-        }
-    }
-    return true;
-}
 
 QJsonObject colorObject(const SvgColor &color)
 {
@@ -156,18 +128,6 @@ int SvgParser::readData(const QJsonObject &obj)
     }
     if (paths.isEmpty()) {
         qCritical() << QStringLiteral("There is not path.");
-        return 603;
-    }
-    // Every length of the drawing is converted at its resolution: without a
-    // positive one, or with a size no millimetre number holds, the canvas
-    // and the job would get no usable coordinate.
-    const QSizeF size = outerSize();
-    const double widthMM = UnitTransfer::SvgPixelto(size.width(), SVG_UNIT_MM, resolution);
-    const double heightMM = UnitTransfer::SvgPixelto(size.height(), SVG_UNIT_MM, resolution);
-    if (!usableNumbers(QJsonValue(obj)) || !(resolution > 0.0) || !std::isfinite(widthMM)
-        || !std::isfinite(heightMM) || std::abs(widthMM) > LargestStoredNumber
-        || std::abs(heightMM) > LargestStoredNumber) {
-        qCritical() << QStringLiteral("The drawing holds a number out of range.");
         return 603;
     }
     return 0;
