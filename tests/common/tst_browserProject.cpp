@@ -309,6 +309,19 @@ private slots:
         QTest::newRow("scaled size overflows")
             << params("a.png") << rasterObject(canvasObject(96, 1e300, 2, 1e300, 1))
             << "Size is not finite ";
+        QTest::newRow("angle 1e300")
+            << params("a.png") << rasterObject(canvasObject(96, 3, 2, 1, 1, 0, 0, 1e300))
+            << "Angle is out of range ";
+        QTest::newRow("position beyond reach")
+            << params("a.png") << rasterObject(canvasObject(96, 3, 2, 1, 1, 1e12, 0)) << "Pos is not finite ";
+        QTest::newRow("scale 0") << params("a.png") << rasterObject(canvasObject(96, 3, 2, 0, 1))
+                                 << "Size is not finite ";
+        QTest::newRow("negative scale") << params("a.png") << rasterObject(canvasObject(96, 3, 2, 1, -2))
+                                        << "Size is not finite ";
+        QTest::newRow("width 0") << params("a.png") << rasterObject(canvasObject(96, 0, 2))
+                                 << "Size is not finite ";
+        QTest::newRow("drawing at dpi 0") << params("a.svg") << vectorObject(canvasObject(0, 3, 2))
+                                          << "The drawing holds a number out of range.";
         QJsonObject noComma = canvasObject(96, 3, 2);
         noComma.insert("paths", QJsonArray{QJsonObject{{"src", "data:image/png;base64"}}});
         QTest::newRow("source without comma") << params("a.png") << noComma << "Failed to create frame.";
@@ -388,6 +401,46 @@ private slots:
         QCOMPARE(recorder.count("Picture of 12000 x 12000 pixels is too large to load."), 1);
         QCOMPARE(recorder.count("Failed to load Img"), 1);
         QVERIFY(store.itemList.isEmpty());
+    }
+
+    // The browser edition stores a picture as it was given to it: one beyond
+    // the program's own limits is scaled down and reduced as an imported
+    // picture is, and keeps the place and size the file gives it.
+    void pictureBeyondTheImportLimitsScaled_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QSizeF>("stored");
+        QTest::newRow("wide") << 2046 << 10 << QSizeF(1023, 5);
+        QTest::newRow("tall") << 100 << 16384 << QSizeF(99, 16383);
+        QTest::newRow("within the limits") << 1023 << 40 << QSizeF(1023, 40);
+    }
+
+    void pictureBeyondTheImportLimitsScaled()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QSizeF, stored);
+        QJsonObject object = canvasObject(90, width, height);
+        object.insert("paths", QJsonArray{QJsonObject{
+            {"src", "data:image/png;base64," + QString::fromLatin1(blankPng(width, height).toBase64())}}});
+        const QString path = write("wide.vnw", project({params("wide.png")}, {object}));
+        DataManager store;
+        QCOMPARE(store.loadBrowserProject(path), 0);
+        QCOMPARE(store.itemList.size(), 1);
+        ItemInfo *item = store.itemList.first();
+        QCOMPARE(item->parser->outerSize(), stored);
+        QCOMPARE(item->frame->curRect.size(), QSizeF(width * 25.4 / 90, height * 25.4 / 90));
+
+        // Saved, the project holds the picture at its new size.
+        QCOMPARE(store.saveProject(dir.filePath("wide.vnp")), 0);
+        DataManager again;
+        QCOMPARE(again.loadProject(dir.filePath("wide.vnp")), 0);
+        QCOMPARE(again.itemList.first()->parser->outerSize(), stored);
+        // An all-black picture stays all burn: every row is a burn row.
+        ParamData row(Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1);
+        const QStringList gcode = again.itemList.first()->parser->toGcode(1, 0, 0, 1, 0, 0, {&row});
+        QCOMPARE(gcode.count("G8 N0\n"), int(stored.height()));
     }
 
     void moreParamsThanObjects()

@@ -19,9 +19,12 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -328,6 +331,117 @@ private slots:
         QVERIFY(messages.contains("critical Failed to load Img"));
     }
 
+    // Numbers an item, its frame or its drawing cannot use refuse the item
+    // with 603, as unreadable data does; numbers the program itself writes
+    // (negative positions, angles beyond half a turn) are read as stored.
+    void numbersOfTheItem_data()
+    {
+        QTest::addColumn<int>("image");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<int>("result");
+        const QJsonValue missing = QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("rotation 1e300") << 0 << "Rotation" << QJsonValue(1e300) << 603;
+        QTest::newRow("rotation -1e300") << 0 << "Rotation" << QJsonValue(-1e300) << 603;
+        QTest::newRow("rotation 1e7") << 0 << "Rotation" << QJsonValue(1e7) << 603;
+        QTest::newRow("position 1e300") << 0 << "PosX" << QJsonValue(1e300) << 603;
+        QTest::newRow("position -1e12") << 1 << "PosY" << QJsonValue(-1e12) << 603;
+        QTest::newRow("width 0") << 0 << "Width" << QJsonValue(0) << 603;
+        QTest::newRow("height negative") << 0 << "Height" << QJsonValue(-3) << 603;
+        QTest::newRow("width missing") << 0 << "Width" << missing << 603;
+        QTest::newRow("raster height 0") << 1 << "Height" << QJsonValue(0) << 603;
+        QTest::newRow("width 1e300") << 1 << "Width" << QJsonValue(1e300) << 603;
+        QTest::newRow("drawing resolution 0") << 0 << "ImageData/Dpi" << QJsonValue(0) << 603;
+        QTest::newRow("drawing resolution negative") << 0 << "ImageData/Dpi" << QJsonValue(-96) << 603;
+        QTest::newRow("drawing resolution missing") << 0 << "ImageData/Dpi" << missing << 603;
+        QTest::newRow("drawing resolution tiny") << 0 << "ImageData/Dpi" << QJsonValue(1e-300) << 603;
+        QTest::newRow("drawing width 1e300") << 0 << "ImageData/Width" << QJsonValue(1e300) << 603;
+        QTest::newRow("point 1e300") << 0 << "ImageData/point" << QJsonValue(1e300) << 603;
+        QTest::newRow("transform 1e300") << 0 << "ImageData/transform" << QJsonValue(1e300) << 603;
+        QTest::newRow("view box 1e300") << 0 << "ImageData/ViewBox/ViewBox_W" << QJsonValue(1e300) << 603;
+        QTest::newRow("negative position") << 0 << "PosX" << QJsonValue(-40.5) << 0;
+        QTest::newRow("rotation beyond a half turn") << 0 << "Rotation" << QJsonValue(540) << 0;
+        QTest::newRow("rotation below minus two turns") << 0 << "Rotation" << QJsonValue(-725.5) << 0;
+        QTest::newRow("rotation missing") << 0 << "Rotation" << missing << 0;
+        QTest::newRow("small frame") << 1 << "Width" << QJsonValue(0.01) << 0;
+        QTest::newRow("drawing resolution 72") << 0 << "ImageData/Dpi" << QJsonValue(72) << 0;
+        QTest::newRow("drawing at -5000") << 0 << "ImageData/point" << QJsonValue(-5000) << 0;
+    }
+
+    void numbersOfTheItem()
+    {
+        QFETCH(int, image);
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(int, result);
+        const QJsonObject saved = readJson(savedProject("numbers.vnp"));
+        QJsonArray images = saved.value("Image").toArray();
+        QJsonObject item = images.at(image).toObject();
+        const auto put = [&value](QJsonObject *object, const QString &name) {
+            if (value.isUndefined())
+                object->remove(name);
+            else
+                object->insert(name, value);
+        };
+        if (!key.startsWith("ImageData/")) {
+            put(&item, key);
+        } else {
+            QJsonObject data = item.value("ImageData").toObject();
+            const QString inner = key.mid(int(strlen("ImageData/")));
+            if (inner == "point" || inner == "transform") {
+                QJsonArray paths = data.value("PathList").toArray();
+                QJsonObject path = paths.at(0).toObject();
+                if (inner == "point") {
+                    QJsonArray elements = path.value("PathElementList").toArray();
+                    QJsonObject element = elements.at(0).toObject();
+                    QJsonObject point = element.value("PathElement_Point").toObject();
+                    QVERIFY(point.contains("Point_X"));
+                    put(&point, "Point_X");
+                    element.insert("PathElement_Point", point);
+                    elements.replace(0, element);
+                    path.insert("PathElementList", elements);
+                } else {
+                    QJsonObject common = path.value("Common").toObject();
+                    QJsonObject transform = common.value("Common_Transform").toObject();
+                    put(&transform, "Transform_0");
+                    common.insert("Common_Transform", transform);
+                    path.insert("Common", common);
+                }
+                paths.replace(0, path);
+                data.insert("PathList", paths);
+            } else if (inner.startsWith("ViewBox/")) {
+                QJsonObject box = data.value("ViewBox").toObject();
+                put(&box, inner.mid(8));
+                data.insert("ViewBox", box);
+            } else {
+                put(&data, inner);
+            }
+            item.insert("ImageData", data);
+        }
+        images.replace(image, item);
+        QJsonObject obj = saved;
+        obj.insert("Image", images);
+        const QString path = dir.filePath("numbers.vnp");
+        QVERIFY(writeBytes(path, QJsonDocument(obj).toJson()));
+
+        DataManager store;
+        messages.clear();
+        QCOMPARE(store.loadProject(path), result);
+        if (result != 0) {
+            QVERIFY(messages.contains("critical \"Failed to parse Json\""));
+            QCOMPARE(store.itemList.size(), image);
+            return;
+        }
+        QCOMPARE(store.itemList.size(), 2);
+        const GraphicsFlexibleFrame *frame = store.itemList.at(image)->frame;
+        if (key == "PosX")
+            QCOMPARE(frame->curRect.x(), value.toDouble());
+        if (key == "Rotation")
+            QCOMPARE(frame->angle, value.toDouble(0));
+        if (key == "Width")
+            QCOMPARE(frame->curRect.width(), value.toDouble());
+    }
+
     void damagedFilesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -424,6 +538,70 @@ private slots:
         store.writeDown(expected);
         QCOMPARE(readJson(path), expected);
         QCOMPARE(expected.value("ProjectName").toString(), QString("plate"));
+    }
+
+    // A read-only folder holding a writable project, saved by a user whom
+    // the permissions bind, under a file-size limit the new text exceeds:
+    // the write in place fails part-way, and the old project stays whole.
+    void failedWriteInPlaceKeepsTheOldFile()
+    {
+        QTemporaryDir place;
+        const QString path = place.filePath("plate.vnp");
+        const QByteArray old = "{\n    \"FormatVersion\": \"0.1\",\n    \"Image\": [\n    ],\n"
+                               "    \"ProjectName\": \"old\"\n}\n";
+        QVERIFY(writeBytes(path, old));
+
+        DataManager store;
+        QMap<QString, EN_LOAD_STATE> states;
+        store.appendItems(store.loadImage({ItemFixture::drawing(dir, "saved.svg", 20, 10)}, &states));
+        QJsonObject object;
+        store.writeDown(object);
+        QVERIFY(QJsonDocument(object).toJson().size() > old.size() + 64);
+
+        const passwd *nobody = ::getpwnam("nobody");
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            if (!nobody)
+                QSKIP("no unprivileged user to save as");
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        QVERIFY(QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+
+        enum Outcome { Refused = 10, Saved, NoPremise, NoDrop };
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (root && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0
+                         || ::setuid(nobody->pw_uid) != 0))
+                ::_exit(NoDrop);
+            // The premise: no temporary file beside the project, the project itself writable.
+            QSaveFile probe(path);
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.cancelWriting();
+                ::_exit(NoPremise);
+            }
+            if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+                ::_exit(NoPremise);
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(old.size() + 32);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(NoPremise);
+            ::_exit(store.saveProject(path) == 502 ? Refused : Saved);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QFile::setPermissions(place.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == NoDrop)
+            QSKIP("cannot save as an unprivileged user here");
+        if (WEXITSTATUS(status) == NoPremise)
+            QSKIP("the folder takes a temporary file, or the project is not writable, for this user");
+        QCOMPARE(WEXITSTATUS(status), int(Refused));
+        QCOMPARE(bytesOf(path), old);
+        QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plate.vnp"});
     }
 
     void failedSaveKeepsTheOldFile_data()

@@ -86,7 +86,10 @@ private slots:
         QTest::newRow("number") << QByteArray(R"({"latestVersion":143})") << 200 << false << false;
         QTest::newRow("member missing") << QByteArray(R"({"version":"9.9.9"})") << 200 << false << false;
         QTest::newRow("html page") << QByteArray("<html><body>Bad Gateway</body></html>") << 502 << false << false;
-        QTest::newRow("json with error status") << version("2.0.0") << 500 << true << false;
+        QTest::newRow("json with status 500") << version("1.4.4") << 500 << false << false;
+        QTest::newRow("json with status 404") << version("1.4.4") << 404 << false << false;
+        QTest::newRow("json with status 301") << version("1.4.4") << 301 << false << false;
+        QTest::newRow("json with status 201") << version("1.4.4") << 201 << true << false;
         QTest::newRow("empty body") << QByteArray() << 200 << false << false;
         QTest::newRow("nul after json") << version("1.5.0") + QByteArray("\0{\"latestVersion\":\"1.4.3\"}", 26) << 200
                                         << true << false;

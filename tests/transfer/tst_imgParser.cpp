@@ -470,11 +470,22 @@ void TstImgParser::projectDataRoundTrip()
     QCOMPARE(restored.outerSize(), QSizeF(4, 4));
     QCOMPARE(burnRows(restored), burnRows(parser));
 
-    // Stored pictures are neither limited in width nor reduced again.
+    // A stored picture within the import limits is not reduced again.
+    ImgParser narrow(0);
+    QCOMPARE(narrow.readData(QJsonObject{{"ImageData", pngData(flatGrey(1000, 2, 100))}}), 0);
+    QCOMPARE(narrow.outerSize(), QSizeF(1000, 2));
+    QCOMPARE(storedValues(narrow).first(), 100);
+
+    // One beyond them (the browser edition stores pictures as given) is
+    // scaled and reduced as an imported picture is.
+    const QImage grey = flatGrey(1100, 2, 100);
+    ImgParser imported(0);
+    QVERIFY(imported.loadFile(write(grey, "wide.png")));
     ImgParser wide(0);
-    QCOMPARE(wide.readData(QJsonObject{{"ImageData", pngData(flatGrey(1100, 2, 100))}}), 0);
-    QCOMPARE(wide.outerSize(), QSizeF(1100, 2));
-    QCOMPARE(storedValues(wide).first(), 100);
+    QCOMPARE(wide.readData(QJsonObject{{"ImageData", pngData(grey)}}), 0);
+    QCOMPARE(wide.outerSize(), imported.outerSize());
+    QVERIFY(wide.outerSize().width() < 1024);
+    QCOMPARE(storedValues(wide), storedValues(imported));
 }
 
 void TstImgParser::readDataFailures_data()
@@ -510,10 +521,14 @@ void TstImgParser::storedPictureDecodeBudget_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("loads");
-    QTest::newRow("the program's own limits") << QSize(1023, 16383) << true;
-    QTest::newRow("one row beyond the budget") << QSize(8192, 8193) << false;
-    QTest::newRow("12000 x 12000") << QSize(12000, 12000) << false;
-    QTest::newRow("30000 x 30000") << QSize(30000, 30000) << false;
+    QTest::addColumn<QSize>("stored");
+    QTest::newRow("the program's own limits") << QSize(1023, 16383) << true << QSize(1023, 16383);
+    // Within the budget but beyond the import limits: held to them.
+    QTest::newRow("8192 x 8192") << QSize(8192, 8192) << true << QSize(1023, 1023);
+    QTest::newRow("1023 x 16384") << QSize(1023, 16384) << true << QSize(1022, 16383);
+    QTest::newRow("one row beyond the budget") << QSize(8192, 8193) << false << QSize();
+    QTest::newRow("12000 x 12000") << QSize(12000, 12000) << false << QSize();
+    QTest::newRow("30000 x 30000") << QSize(30000, 30000) << false << QSize();
 }
 
 void TstImgParser::storedPictureDecodeBudget()
@@ -528,8 +543,9 @@ void TstImgParser::storedPictureDecodeBudget()
                                                           .arg(size.height())));
         QTest::ignoreMessage(QtCriticalMsg, "Failed to load Img");
     }
+    QFETCH(QSize, stored);
     QCOMPARE(parser.readData(obj), loads ? 0 : 603);
-    QCOMPARE(parser.outerSize(), loads ? QSizeF(size) : QSizeF(0, 0));
+    QCOMPARE(parser.outerSize(), loads ? QSizeF(stored) : QSizeF(0, 0));
 }
 
 void TstImgParser::copiesAreDeep()

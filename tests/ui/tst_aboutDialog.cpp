@@ -141,6 +141,8 @@ private slots:
             QTest::newRow(text) << versionReply(text) << 200 << failed;
         QTest::newRow("server error page") << QByteArray("<html>Bad Gateway</html>") << 502
                                            << "There was an error checking for updates.";
+        QTest::newRow("newer version with status 500") << versionReply("1.4.4") << 500 << failed;
+        QTest::newRow("newer version with status 404") << versionReply("1.4.4") << 404 << failed;
     }
 
     void noticeWithoutOffer()

@@ -310,6 +310,49 @@ private slots:
         QVERIFY(dialog.findChild<QPushButton *>("SendLogButton")->isEnabled());
     }
 
+    // An archive that cannot be written leaves the earlier archive of the
+    // day whole and leaves nothing of its own; a later archive that can be
+    // written replaces it.
+    void failedArchiveKeepsTheEarlierOne()
+    {
+        MachineSettingDialog dialog(nullptr);
+        dialog.show();
+        download(dialog);
+        const QStringList written = archives();
+        QCOMPARE(written.size(), 1);
+        const QString archivePath = target->path() + "/" + written.first();
+        QFile earlier(archivePath);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        const QByteArray earlierBytes = earlier.readAll();
+        earlier.close();
+        QVERIFY(!earlierBytes.isEmpty());
+
+        QVERIFY(QDir(logFolder()).removeRecursively());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^\"Failed to write the system information.\" \".*/log/systemInfo\"$"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\"Failed to write the log archive.\" \".*\\.zip\"$"));
+        auto warned = std::make_shared<int>(0);
+        whenModalShown([warned](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box)
+                return false;
+            ++*warned;
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+        download(dialog);
+        QCOMPARE(*warned, 1);
+        QCOMPARE(archives(), written);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), earlierBytes);
+        earlier.close();
+
+        writeFile(logFolder() + "/2026-12-16.log", "next line\n");
+        download(dialog);
+        QCOMPARE(archives(), written);
+        QCOMPARE(readArchive(archivePath).keys(), QStringList({"2026-12-16.log", "systemInfo"}));
+    }
+
     // Entry names are stored as UTF-8 and marked so; hidden files and
     // folders of the log folder go in with the others.
     void utf8NamesAndHiddenFiles()

@@ -270,15 +270,20 @@ private slots:
     void noOfferWithoutNewerVersion_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("latest") << QByteArray(R"({"latestVersion":"1.4.3"})");
-        QTest::newRow("older") << QByteArray(R"({"latestVersion":"1.3.20"})");
-        QTest::newRow("no answer") << QByteArray();
+        QTest::addColumn<int>("status");
+        QTest::newRow("latest") << QByteArray(R"({"latestVersion":"1.4.3"})") << 200;
+        QTest::newRow("older") << QByteArray(R"({"latestVersion":"1.3.20"})") << 200;
+        QTest::newRow("no answer") << QByteArray() << 200;
+        // An error answer tells nothing, whatever its body says.
+        QTest::newRow("newer, status 500") << QByteArray(R"({"latestVersion":"1.4.4"})") << 500;
+        QTest::newRow("newer, status 404") << QByteArray(R"({"latestVersion":"1.4.4"})") << 404;
     }
 
     void noOfferWithoutNewerVersion()
     {
         QFETCH(QByteArray, body);
-        server.setReply(body);
+        QFETCH(int, status);
+        server.setReply(body, "application/json", status);
         const int requests = server.requests().size();
         MainDialog window(nullptr);
         QCOMPARE(server.requests().size(), requests + 1);

@@ -560,6 +560,10 @@ private slots:
         const QString invalid = QStringLiteral("Existing invalid data.");
         QTest::newRow("native dropped") << "broken.vnp" << true << invalid << QStringList{"sun.svg"};
         QTest::newRow("native loaded") << "broken.vnp" << false << invalid << QStringList{"sun.svg"};
+        // Numbers no item can use are invalid data too, and never reach the canvas or the editor bar.
+        QTest::newRow("rotation 1e300 loaded") << "rotation.vnp" << false << invalid << QStringList{"sun.svg"};
+        QTest::newRow("drawing resolution 0 dropped") << "resolution.vnp" << true << invalid
+                                                      << QStringList{"sun.svg"};
         QTest::newRow("browser dropped") << "broken.vnw" << true << invalid << QStringList();
         QTest::newRow("browser imported") << "broken.vnw" << false << invalid << QStringList();
         QTest::newRow("missing native dropped") << "missing.vnp" << true
@@ -577,13 +581,21 @@ private slots:
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
         };
         QString failing = dir->filePath(kind);
-        if (kind == "broken.vnp") {
+        if (kind.endsWith(".vnp") && kind != "missing.vnp") {
             // A project of the program's own whose second item cannot be read.
-            const QString path = writeNativeProject("broken.vnp", {"sun.svg", "moon.svg"});
+            const QString path = writeNativeProject(kind, {"sun.svg", "moon.svg"});
             QJsonObject project = QJsonDocument::fromJson(bytesOf(path)).object();
             QJsonArray images = project.value("Image").toArray();
             QJsonObject second = images.at(1).toObject();
-            second.insert("ImageType", 9);
+            if (kind == "rotation.vnp") {
+                second.insert("Rotation", 1e300);
+            } else if (kind == "resolution.vnp") {
+                QJsonObject data = second.value("ImageData").toObject();
+                data.insert("Dpi", 0);
+                second.insert("ImageData", data);
+            } else {
+                second.insert("ImageType", 9);
+            }
             images.replace(1, second);
             project.insert("Image", images);
             writeFile(path, QJsonDocument(project).toJson());

@@ -5,7 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QtDebug>
+
+#include <new>
 
 int DataManager::saveProject(QString path)
 {
@@ -19,20 +22,51 @@ int DataManager::saveProject(QString path)
 
 namespace {
 
+bool writeAt(QFile &file, qint64 offset, const char *data, qint64 size)
+{
+    return file.seek(offset) && file.write(data, size) == size;
+}
+
 // Writes the file in place: only for a project whose folder takes no
 // temporary file beside it (a read-only folder holding a writable project).
-// A failed write may leave the file cut off then; there is no other way to
-// save it at all.
+// The old project must survive a failed write (disk full, quota, file-size
+// limit): the part of the new text beyond the old file's length is written
+// first, where a failure only has to be cut off again; the rest then
+// overwrites bytes the file already holds, which needs no new space. Should
+// that still fail, the old bytes are written back.
 int writeInPlace(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         qWarning() << QStringLiteral("Failed to open project.");
         return 502;
     }
-    qInfo() << QStringLiteral("Project written in place: its folder takes no temporary file.");
-    if (file.write(bytes) != bytes.size()) {
+    const QByteArray old = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
         qWarning() << QStringLiteral("Failed to write project.") << file.errorString();
+        return 502;
+    }
+    qInfo() << QStringLiteral("Project written in place: its folder takes no temporary file.");
+
+    const qint64 oldSize = old.size();
+    const qint64 newSize = bytes.size();
+    if (newSize > oldSize) {
+        const QStorageInfo storage(path);
+        if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < newSize - oldSize) {
+            qWarning() << QStringLiteral("Failed to write project.") << QStringLiteral("No space left.");
+            return 502;
+        }
+        if (!writeAt(file, oldSize, bytes.constData() + oldSize, newSize - oldSize)) {
+            qWarning() << QStringLiteral("Failed to write project.") << file.errorString();
+            file.resize(oldSize);
+            return 502;
+        }
+    }
+    const qint64 head = qMin(oldSize, newSize);
+    if (!writeAt(file, 0, bytes.constData(), head) || (newSize < oldSize && !file.resize(newSize))) {
+        qWarning() << QStringLiteral("Failed to write project.") << file.errorString();
+        if (!writeAt(file, 0, old.constData(), oldSize) || !file.resize(oldSize))
+            qCritical() << QStringLiteral("Failed to restore project.") << file.errorString();
         return 502;
     }
     file.close();
@@ -137,7 +171,16 @@ bool DataManager::readData(const QJsonObject &obj)
     projName = obj.value(QStringLiteral("ProjectName")).toString();
     for (const QJsonValue &value : obj.value(QStringLiteral("Image")).toArray()) {
         auto *item = new ItemInfo();
-        if (item->setup(value.toObject()) != LOAD_STATE_SUCCESS) {
+        EN_LOAD_STATE state = LOAD_STATE_NONE;
+        // An item that needs more memory than there is fails like unreadable
+        // data; the items read before it stay.
+        try {
+            state = item->setup(value.toObject());
+        } catch (const std::bad_alloc &) {
+            qCritical() << QStringLiteral("Not enough memory to read the item.");
+            state = LOAD_STATE_READ_FAILED;
+        }
+        if (state != LOAD_STATE_SUCCESS) {
             qCritical() << QStringLiteral("Failed to parse Json");
             destroy(item);
             return false;

@@ -1,6 +1,7 @@
 // Items of a browser-edition project file.
 #include "graphics/itemInfo.h"
 
+#include "graphics/storedItemLimits.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "transfer/jsonNumbers.h"
 #include "transfer/paramData.h"
@@ -72,9 +73,11 @@ void removeOne(QList<QColor> *colors, const QColor &color)
     }
 }
 
-bool isFinite(const QPointF &point)
+// Beyond these the canvas, the editor bar and the job cannot use a value;
+// the object is refused like one whose numbers are not finite.
+bool isUsablePosition(const QPointF &point)
 {
-    return std::isfinite(point.x()) && std::isfinite(point.y());
+    return StoredItemLimits::isPosition(point.x()) && StoredItemLimits::isPosition(point.y());
 }
 
 // One row per enabled colour of every pass, then a row without passes for
@@ -174,7 +177,7 @@ int ItemInfo::setupBrowserData(const QJsonObject &params, const QJsonObject &obj
     };
 
     const QPointF corner(toMM("originLeft"), toMM("originTop"));
-    if (!isFinite(corner)) {
+    if (!isUsablePosition(corner)) {
         qCritical() << QStringLiteral("Pos is not finite ");
         return 603;
     }
@@ -193,12 +196,17 @@ int ItemInfo::setupBrowserData(const QJsonObject &params, const QJsonObject &obj
         return 603;
     }
     const QSizeF size(width * scaleX, height * scaleY);
-    if (!std::isfinite(size.width()) || !std::isfinite(size.height())) {
+    if (!StoredItemLimits::isSize(size.width()) || !StoredItemLimits::isSize(size.height())) {
         qCritical() << QStringLiteral("Size is not finite ");
         return 603;
     }
+    const double angle = object.value(QStringLiteral("angle")).toDouble(0);
+    if (!StoredItemLimits::isAngle(angle)) {
+        qCritical() << QStringLiteral("Angle is out of range ");
+        return 603;
+    }
     frame->curRect.setSize(size);
-    frame->angle = object.value(QStringLiteral("angle")).toDouble(0);
+    frame->angle = angle;
 
     // The file gives the rotated top-left corner; move the unrotated
     // rectangle so that, turned about its centre, that corner lands there.
@@ -207,7 +215,7 @@ int ItemInfo::setupBrowserData(const QJsonObject &params, const QJsonObject &obj
     frame->updateMatrix();
     const QPointF rotatedCorner = frame->transform().map(QPointF(0, 0));
     const QPointF topLeft = corner - (rotatedCorner - corner);
-    if (!isFinite(topLeft)) {
+    if (!isUsablePosition(topLeft)) {
         qCritical() << QStringLiteral("Pos is not finite ");
         return 603;
     }

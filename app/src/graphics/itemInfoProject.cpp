@@ -2,12 +2,30 @@
 #include "graphics/itemInfo.h"
 
 #include "common/sysParam.h"
+#include "graphics/storedItemLimits.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "transfer/imgParser.h"
 #include "transfer/svgParser.h"
 
 #include <QJsonArray>
 #include <QtDebug>
+
+#include <new>
+
+namespace {
+
+// A position, size or angle the program cannot use refuses the item, as
+// unreadable data does: a hand-edited 1e300 or a size of 0 would otherwise
+// reach the canvas, the editor bar and the job.
+bool usableGeometry(const QJsonObject &obj)
+{
+    using namespace StoredItemLimits;
+    const auto number = [&obj](const char *key) { return obj.value(QLatin1String(key)).toDouble(0); };
+    return isPosition(number("PosX")) && isPosition(number("PosY")) && isSize(number("Width"))
+        && isSize(number("Height")) && isAngle(number("Rotation"));
+}
+
+} // namespace
 
 void ItemInfo::writeDown(QJsonObject &obj) const
 {
@@ -44,6 +62,10 @@ EN_LOAD_STATE ItemInfo::setup(const QJsonObject &obj)
         qCritical() << QStringLiteral("Failed to create frame");
         return result;
     }
+    if (!usableGeometry(obj)) {
+        qCritical() << QStringLiteral("The item's position, size or rotation is out of range.");
+        return LOAD_STATE_READ_FAILED;
+    }
     frame->curRect = QRectF(obj.value(QStringLiteral("PosX")).toDouble(),
                             obj.value(QStringLiteral("PosY")).toDouble(),
                             obj.value(QStringLiteral("Width")).toDouble(),
@@ -67,11 +89,24 @@ EN_LOAD_STATE ItemInfo::createFrame(QJsonObject obj)
         parser = new ImgParser(SysParam::getInstance()->getRasterDealType());
     else if (type == 2)
         parser = new SvgParser();
-    if ((type != 1 && type != 2)
-        || parser->readData(obj.value(QStringLiteral("ImageData")).toObject()) != 0) {
+    // Stored data may describe more than memory holds: running out is a
+    // failed item, not the end of the program.
+    try {
+        const QJsonValue data = obj.value(QStringLiteral("ImageData"));
+        if ((type != 1 && type != 2) || parser->readData(data.toObject()) != 0) {
+            qCritical() << QStringLiteral("Failed to read data.");
+            return LOAD_STATE_READ_FAILED;
+        }
+        if (!StoredItemLimits::usableNumbers(data) || !StoredItemLimits::usableDrawing(parser)) {
+            qCritical() << QStringLiteral("The drawing holds a number out of range.");
+            qCritical() << QStringLiteral("Failed to read data.");
+            return LOAD_STATE_READ_FAILED;
+        }
+        makeFrame();
+    } catch (const std::bad_alloc &) {
+        qCritical() << QStringLiteral("Not enough memory to read the data.");
         qCritical() << QStringLiteral("Failed to read data.");
         return LOAD_STATE_READ_FAILED;
     }
-    makeFrame();
     return LOAD_STATE_SUCCESS;
 }

@@ -20,8 +20,9 @@ LibraryListedData::~LibraryListedData()
 
 void LibraryListedData::setData(const QJsonObject &element)
 {
-    // A drawing that does not read still becomes an entry; it only has no icon.
-    parser->readData(element.value(QStringLiteral("ImageData")).toObject());
+    // A drawing that does not read still becomes an entry; it only has no
+    // icon, and choosing it places nothing.
+    drawingRead = parser->readData(element.value(QStringLiteral("ImageData")).toObject()) == 0;
     renderIcon();
 }
 

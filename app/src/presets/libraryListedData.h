@@ -29,6 +29,8 @@ public:
     static QSize iconSizeFor(const QSizeF &drawingSize);
 
     SvgParser *parser = nullptr;
+    // Whether the drawing read; one that did not gives no item.
+    bool drawingRead = false;
 
 private:
     void renderIcon();

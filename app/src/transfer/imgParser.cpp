@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -70,6 +71,32 @@ QImage readBounded(const QString &filePath)
     if (boundDecode(reader, true))
         reader.read(&image);
     return image;
+}
+
+// Scales a picture at or beyond the width or height limit down: first to
+// 1023 pixels wide, then to 16383 rows. False when nothing is left (a very
+// wide strip can scale to no rows at all, and an empty picture must not reach
+// the G-code) or when memory ran out (Qt gives a null image then).
+bool fitToLimits(QImage *image, bool *scaled)
+{
+    *scaled = false;
+    if (image->width() >= WidthLimit) {
+        const double k = ScaledWidth / image->width();
+        *image = image->scaled(int(image->width() * k), int(image->height() * k), Qt::KeepAspectRatio,
+                               Qt::SmoothTransformation);
+        *scaled = true;
+        if (image->isNull())
+            return false;
+    }
+    if (image->height() >= HeightLimit) {
+        const double k = ScaledHeight / image->height();
+        *image = image->scaled(int(image->width() * k), int(image->height() * k), Qt::KeepAspectRatio,
+                               Qt::SmoothTransformation);
+        *scaled = true;
+        if (image->isNull())
+            return false;
+    }
+    return true;
 }
 
 unsigned char greyLevel(QRgb pixel)
@@ -146,50 +173,49 @@ bool ImgParser::loadFile(const QString &filePath)
 {
     renewContentStamp();
     QImage image = readBounded(filePath);
-    if (image.isNull())
+    bool scaled = false;
+    if (image.isNull() || !fitToLimits(&image, &scaled) || !takeGreyLevels(image, true))
         return false;
-    if (image.width() >= WidthLimit) {
-        const double k = ScaledWidth / image.width();
-        image = image.scaled(int(image.width() * k), int(image.height() * k), Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation);
-        // A very wide strip can scale to no rows at all; there is nothing to
-        // engrave then, and an empty picture must not reach the G-code.
-        if (image.isNull())
-            return false;
-    }
-    if (image.height() >= HeightLimit) {
-        const double k = ScaledHeight / image.height();
-        image = image.scaled(int(image.width() * k), int(image.height() * k), Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation);
-        if (image.isNull())
-            return false;
-    }
-    takeGreyLevels(image, true);
+    reduce();
+    return true;
+}
+
+void ImgParser::reduce()
+{
     if (dealType == 0)
         froydSteinbergMethod();
     else
         binarization();
-    return true;
 }
 
-void ImgParser::takeGreyLevels(const QImage &image, bool honourAlpha)
+bool ImgParser::takeGreyLevels(const QImage &image, bool honourAlpha)
 {
     renewContentStamp();
-    deleteMenber();
-    width = image.width();
-    height = image.height();
-    pixels = new unsigned char[size_t(width) * size_t(height)];
     // One conversion instead of QImage::pixel per pixel: the same 0xAARRGGBB
-    // values, read a row at a time.
+    // values, read a row at a time. Both the conversion and the buffer are
+    // made before the old picture goes, so that running out of memory leaves
+    // the parser as it was.
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y) {
+    if (argb.isNull())
+        return false;
+    const int newWidth = argb.width();
+    const int newHeight = argb.height();
+    unsigned char *buffer = new (std::nothrow) unsigned char[size_t(newWidth) * size_t(newHeight)];
+    if (!buffer)
+        return false;
+    for (int y = 0; y < newHeight; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        unsigned char *out = pixels + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
+        unsigned char *out = buffer + size_t(y) * size_t(newWidth);
+        for (int x = 0; x < newWidth; ++x) {
             const QRgb pixel = line[x];
             out[x] = honourAlpha && qAlpha(pixel) < 255 ? 255 : greyLevel(pixel);
         }
     }
+    deleteMenber();
+    width = newWidth;
+    height = newHeight;
+    pixels = buffer;
+    return true;
 }
 
 unsigned char ImgParser::saturated_add(unsigned char value, int delta)
@@ -284,8 +310,8 @@ int ImgParser::readData(const QJsonObject &obj)
         return 603;
     }
     // A project file is outside input too: a few kilobytes of PNG can state
-    // a picture of gigabytes. The program itself never stores one beyond the
-    // budget, so only such a file is refused.
+    // a picture of gigabytes. Beyond the decode budget it is refused before
+    // anything is decoded.
     QImageReader reader(&buffer, "PNG");
     QImage image;
     if (!boundDecode(reader, false) || !reader.read(&image)) {
@@ -293,8 +319,19 @@ int ImgParser::readData(const QJsonObject &obj)
         deleteMenber();
         return 603;
     }
-    // Stored pixels are taken as they are: no width limit, no reduction.
-    takeGreyLevels(image, false);
+    // The program stores no picture beyond the import limits, but the
+    // browser edition stores pictures as they were given to it: such a
+    // picture is scaled down and reduced as an imported one is, so that it
+    // loads, draws and saves at the size every other picture has. Any other
+    // picture is taken as it is: no reduction, grey levels kept.
+    bool scaled = false;
+    if (!fitToLimits(&image, &scaled) || !takeGreyLevels(image, false)) {
+        qCritical() << "Failed to load Img";
+        deleteMenber();
+        return 603;
+    }
+    if (scaled)
+        reduce();
     return 0;
 }
 

@@ -33,8 +33,11 @@ private:
     void deleteMenber();
 
     // Replaces the picture by the grey levels of the image; with
-    // honourAlpha, every pixel that is not fully opaque is leave.
-    void takeGreyLevels(const QImage &image, bool honourAlpha);
+    // honourAlpha, every pixel that is not fully opaque is leave. False, with
+    // the picture unchanged, when memory for the conversion ran out.
+    bool takeGreyLevels(const QImage &image, bool honourAlpha);
+    // Burn or leave by the parser's reduction method.
+    void reduce();
     void froydSteinbergMethod();
     void binarization();
     static unsigned char saturated_add(unsigned char value, int delta);

@@ -110,8 +110,11 @@ void MainDialog::selectLibrary()
         return;
     EN_LOAD_STATE state = LOAD_STATE_NONE;
     ItemInfo *item = dataManager->loadImage(drawing, &state);
-    if (state != LOAD_STATE_SUCCESS || !item)
+    if (state != LOAD_STATE_SUCCESS || !item) {
+        // Listed like a file that did not import.
+        showErrStrings({{drawing->name, ItemInfo::getLoadStateStr(state)}});
         return;
+    }
     item->setItemToScene(scene);
     // No undo record, but the close question must protect the drawing.
     dataManager->modified();

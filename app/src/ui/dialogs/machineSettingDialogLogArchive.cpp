@@ -15,7 +15,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryFile>
 #include <QTextStream>
+
+#include <cstdio>
 
 namespace {
 
@@ -34,22 +37,34 @@ QString chooseFolder(QWidget *parent, const QString &caption, const QString &sta
 
 // The log folder, hidden files and sub-folders included, into a new zip whose
 // entry names are marked as UTF-8, so that other tools read non-ASCII names
-// as they are. A failed archive is removed.
+// as they are. The zip is written under a temporary name beside the archive
+// and takes the archive's name only when complete, so that a failure never
+// removes or spoils an earlier archive of the same name.
 bool writeArchive(const QString &archivePath, const QString &folder)
 {
-    QDir().mkpath(QFileInfo(archivePath).absolutePath());
-    QuaZip zip(archivePath);
-    zip.setUtf8Enabled(true);
-    if (!zip.open(QuaZip::mdCreate)) {
-        QFile::remove(archivePath);
+    const QFileInfo target(archivePath);
+    QDir().mkpath(target.absolutePath());
+    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                           + QStringLiteral(".XXXXXX"));
+    if (!partial.open())
         return false;
-    }
+    partial.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                           | QFileDevice::ReadOther);
+    const QString partialPath = partial.fileName();
+    partial.close();
+
+    QuaZip zip(partialPath);
+    zip.setUtf8Enabled(true);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
     const bool packed = JlCompress::compressSubDir(&zip, folder, folder, true, QDir::Hidden);
     zip.close();
-    if (!packed || zip.getZipError() != ZIP_OK) {
-        QFile::remove(archivePath);
+    if (!packed || zip.getZipError() != ZIP_OK)
         return false;
-    }
+    // rename(2) replaces an earlier archive in one step.
+    if (std::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(archivePath).constData()) != 0)
+        return false;
+    partial.setAutoRemove(false);
     return true;
 }
 
