@@ -6,7 +6,10 @@
 #include <QTransform>
 
 #include <functional>
+#include <future>
 #include <list>
+#include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -34,10 +37,24 @@ public:
     // Draws the picture whose item-coordinate bounds are given through the
     // painter's current transform; render draws it in item coordinates.
     void draw(QPainter *painter, const QRectF &bounds, const Render &render);
+    // Starts rendering the picture for the transform its next draw is
+    // expected to have, in horizontal bands on the global thread pool, so
+    // that the first paint of a new item waits only for what is left of it
+    // instead of rendering it from the start. Each band calls threadRender
+    // once on its thread, with a painter of its own; it must draw the whole
+    // picture in item coordinates and touch nothing that another thread
+    // uses. A draw with another scale, turn, bounds or pixel ratio drops the
+    // prepared pixels and renders as usual.
+    void prepare(const QTransform &transform, const QRectF &bounds, qreal pixelRatio,
+                 const Render &threadRender);
     // The picture changed: the next draw renders it again.
     void clear();
 
 private:
+    struct Prepared;
+
+    bool adoptPrepared(const QTransform &transform, const QRectF &bounds, qreal ratio);
+    void account();
     bool serves(const QTransform &transform, const QRectF &bounds, qreal pixelRatio) const;
     bool fill(QPainter *painter, const QTransform &transform, const QRectF &bounds, qreal ratio,
               const Render &render);
@@ -52,4 +69,5 @@ private:
     qint64 bytes = 0;
     std::list<PictureCache *>::iterator place;
     bool listed = false;
+    std::unique_ptr<Prepared> prepared;
 };
