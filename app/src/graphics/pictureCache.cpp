@@ -1,5 +1,6 @@
 #include "graphics/pictureCache.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QThread>
@@ -70,6 +71,8 @@ bool sameShape(const QTransform &a, const QTransform &b)
 // work on; pixels nobody waits for any more are dropped when they finish.
 struct PictureCache::Prepared
 {
+    // Bands not yet begun when nobody holds this any more are skipped.
+    std::shared_ptr<const bool> wanted = std::make_shared<const bool>(true);
     QTransform shape;
     QRectF bounds;
     qreal pixelRatio = 1.0;
@@ -88,6 +91,11 @@ PictureCache::~PictureCache()
 void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qreal ratio,
                            const Render &threadRender)
 {
+    // Pixels kept or under way for this scale and turn are not made again.
+    const bool pending = prepared && ratio == prepared->pixelRatio && bounds == prepared->bounds
+        && sameShape(transform, prepared->shape);
+    if (pending || serves(transform, bounds, ratio))
+        return;
     prepared.reset();
     QRect area;
     QSize size;
@@ -100,6 +108,14 @@ void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qr
     ahead->phase = transform.map(bounds.topLeft()) - QPointF(area.topLeft());
     ahead->size = size;
 
+    // The renderers draw with the application's font and palette in reach,
+    // so the last bands must be done before the application takes them down.
+    static const bool waitsAtExit = [] {
+        qAddPostRoutine([] { QThreadPool::globalInstance()->waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(waitsAtExit);
+
     const int bandCount = std::max(1, std::min({QThread::idealThreadCount(), MostBands,
                                                 size.height() / RowsPerBand}));
     const QTransform toImage = transform * QTransform::fromTranslate(-area.left(), -area.top());
@@ -108,8 +124,11 @@ void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qr
         const int rows = size.height() * (band + 1) / bandCount - top;
         auto result = std::make_shared<std::promise<QImage>>();
         ahead->bands.push_back(result->get_future().share());
+        const std::weak_ptr<const bool> stillWanted = ahead->wanted;
         QThreadPool::globalInstance()->start([=]() {
-            QImage image(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
+            QImage image;
+            if (!stillWanted.expired())
+                image = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
             if (!image.isNull()) {
                 image.setDevicePixelRatio(ratio);
                 image.fill(Qt::transparent);
