@@ -2,6 +2,7 @@
 #include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
+#include "transfer/parserCore.h"
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
 #include "ui/widgets/customTableWidget.h"
@@ -223,6 +224,7 @@ struct DropFigures
     double estimate = 0;    // drop -> estimate shown
     double longestStall = 0; // longest time the event loop did not run, from the drop to the estimate
     double longestBlock = 0; // the same after ready
+    double gcode = 0;        // the item's G-code, which the estimate builds on the GUI thread
     int rows = 0;
     bool ok = false;
 };
@@ -309,6 +311,15 @@ DropFigures dropOnCanvas(ShownWindow &window, const QString &file)
     figures.longestStall = longestGap * 1e-9;
     figures.longestBlock = longestGapAfterReady * 1e-9;
     figures.rows = item->params.size();
+    // What the estimate asked for right after the import built on the GUI
+    // thread: the item's G-code, here once more on its own.
+    QElapsedTimer gcodeClock;
+    gcodeClock.start();
+    const GraphicsFlexibleFrame *frame = item->frame;
+    item->parser->toGcode(frame->transformParam0(), frame->transformParam1(), frame->transformParam2(),
+                          frame->transformParam3(), frame->transformParam4(), frame->transformParam5(),
+                          QList<ParamData *>(item->params));
+    figures.gcode = gcodeClock.nsecsElapsed() * 1e-9;
     figures.ok = readyAt >= 0 && !window.estimating();
     return figures;
 }
@@ -371,6 +382,7 @@ void BM_DropToReady(benchmark::State &state, const QString &file)
     state.counters["estimate_ms"] = best.estimate * 1e3;
     state.counters["stall_ms"] = best.longestStall * 1e3;
     state.counters["block_ms"] = best.longestBlock * 1e3;
+    state.counters["gcode_ms"] = best.gcode * 1e3;
     if (rsvg > 0.0)
         state.counters["vs_rsvg"] = best.ready / rsvg;
 }

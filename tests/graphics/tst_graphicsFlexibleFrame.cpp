@@ -540,18 +540,35 @@ private slots:
     // changed in between or the drawing was replaced.
     void pictureRenderedAheadMatchesTheVectors_data()
     {
+        QTest::addColumn<bool>("raster");
         QTest::addColumn<double>("zoom");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("as prepared") << 3.0 << false;
-        QTest::newRow("zoomed since") << 2.0 << false;
-        QTest::newRow("drawing replaced") << 3.0 << true;
+        QTest::newRow("as prepared") << false << 3.0 << false;
+        QTest::newRow("zoomed since") << false << 2.0 << false;
+        QTest::newRow("drawing replaced") << false << 3.0 << true;
+        QTest::newRow("picture as prepared") << true << 3.0 << false;
     }
 
     void pictureRenderedAheadMatchesTheVectors()
     {
+        QFETCH(bool, raster);
         QFETCH(double, zoom);
         QFETCH(bool, replaced);
         constexpr int Tolerance = 8;
+        std::unique_ptr<ParserCore> parser;
+        if (raster) {
+            auto picture = std::make_unique<ImgParser>(0);
+            QImage image(120, 80, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            for (int i = 0; i < 12; ++i)
+                painter.fillRect(3 + 9 * i, 2 + 6 * i, 5, 7, Qt::black);
+            painter.end();
+            const QString picturePath = dir.filePath("ahead.png");
+            QVERIFY(image.save(picturePath));
+            QVERIFY(picture->loadFile(picturePath));
+            parser = std::move(picture);
+        }
         // Lines that cross every band border at many angles.
         QByteArray shapes;
         for (int i = 0; i < 12; ++i)
@@ -564,8 +581,11 @@ private slots:
         const QString path = ItemFixture::text(dir, "ahead.svg",
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120mm\" height=\"80mm\" "
             "viewBox=\"0 0 120 80\">" + shapes + "</svg>");
-        SvgParser drawing;
-        QVERIFY(drawing.loadFile(path));
+        if (!parser) {
+            auto drawing = std::make_unique<SvgParser>();
+            QVERIFY(drawing->loadFile(path));
+            parser = std::move(drawing);
+        }
 
         QGraphicsScene scene(0, 0, 150, 100);
         scene.setBackgroundBrush(Qt::white);
@@ -579,7 +599,7 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
 
-        auto *frame = new GraphicsFlexibleFrame(new VectorImageItem(&drawing));
+        auto *frame = new GraphicsFlexibleFrame(new VectorImageItem(parser.get()));
         scene.addItem(frame);
         frame->curRect = QRectF(10, 10, 120, 80);
         frame->updateScale();
