@@ -89,7 +89,7 @@ PictureCache::~PictureCache()
 }
 
 void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qreal ratio,
-                           const Render &threadRender)
+                           QPainter::RenderHints hints, const Render &threadRender)
 {
     // Pixels kept or under way for this scale and turn are not made again.
     const bool pending = prepared && ratio == prepared->pixelRatio && bounds == prepared->bounds
@@ -133,6 +133,7 @@ void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qr
                 image.setDevicePixelRatio(ratio);
                 image.fill(Qt::transparent);
                 QPainter target(&image);
+                target.setRenderHints(hints);
                 // Whole device rows, so that every band's pixels are those
                 // of one picture.
                 target.setWorldTransform(toImage * QTransform::fromTranslate(0, -top / ratio));

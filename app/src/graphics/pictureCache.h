@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
@@ -10,8 +11,6 @@
 #include <list>
 #include <memory>
 #include <vector>
-
-class QPainter;
 
 // An item's picture kept as pixels at the resolution and turn it is shown
 // at. A repaint, a drag or a scroll moves the picture by whole pixels, so it
@@ -43,10 +42,11 @@ public:
     // instead of rendering it from the start. Each band calls threadRender
     // once on its thread, with a painter of its own; it must draw the whole
     // picture in item coordinates and touch nothing that another thread
-    // uses. A draw with another scale, turn, bounds or pixel ratio drops the
-    // prepared pixels and renders as usual.
+    // uses; hints are those of the painter that will draw. A draw with
+    // another scale, turn, bounds or pixel ratio drops the prepared pixels
+    // and renders as usual.
     void prepare(const QTransform &transform, const QRectF &bounds, qreal pixelRatio,
-                 const Render &threadRender);
+                 QPainter::RenderHints hints, const Render &threadRender);
     // The picture changed: the next draw renders it again.
     void clear();
 

@@ -91,7 +91,7 @@ void VectorImageItem::prepareFirstPaint()
             continue;
         followRenderer(drawing);
         const QByteArray text = drawingText;
-        cache.prepare(transform, bounds, view->viewport()->devicePixelRatioF(),
+        cache.prepare(transform, bounds, view->viewport()->devicePixelRatioF(), view->renderHints(),
                       [text, bounds](QPainter *target) {
                           QSvgRenderer copy(text);
                           copy.render(target, bounds);
