@@ -116,7 +116,8 @@ void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qr
     }();
     Q_UNUSED(waitsAtExit);
 
-    const int bandCount = std::max(1, std::min({QThread::idealThreadCount(), MostBands,
+    // One core stays with the GUI thread, which goes on with the import.
+    const int bandCount = std::max(1, std::min({QThread::idealThreadCount() - 1, MostBands,
                                                 size.height() / RowsPerBand}));
     const QTransform toImage = transform * QTransform::fromTranslate(-area.left(), -area.top());
     for (int band = 0; band < bandCount; ++band) {
