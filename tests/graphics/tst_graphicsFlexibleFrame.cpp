@@ -534,6 +534,98 @@ private slots:
         QVERIFY2(difference <= Tolerance, qPrintable(QString::number(difference)));
     }
 
+    // A placed item's pixels are rendered ahead on other threads, in bands,
+    // for the view that shows it. The view then shows what the vectors draw,
+    // the same pixels as a picture rendered at the paint, also when the view
+    // changed in between or the drawing was replaced.
+    void pictureRenderedAheadMatchesTheVectors_data()
+    {
+        QTest::addColumn<bool>("raster");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("as prepared") << false << 3.0 << false;
+        QTest::newRow("zoomed since") << false << 2.0 << false;
+        QTest::newRow("drawing replaced") << false << 3.0 << true;
+        QTest::newRow("picture as prepared") << true << 3.0 << false;
+    }
+
+    void pictureRenderedAheadMatchesTheVectors()
+    {
+        QFETCH(bool, raster);
+        QFETCH(double, zoom);
+        QFETCH(bool, replaced);
+        constexpr int Tolerance = 8;
+        std::unique_ptr<ParserCore> parser;
+        if (raster) {
+            auto picture = std::make_unique<ImgParser>(0);
+            QImage image(120, 80, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            for (int i = 0; i < 12; ++i)
+                painter.fillRect(3 + 9 * i, 2 + 6 * i, 5, 7, Qt::black);
+            painter.end();
+            const QString picturePath = dir.filePath("ahead.png");
+            QVERIFY(image.save(picturePath));
+            QVERIFY(picture->loadFile(picturePath));
+            parser = std::move(picture);
+        }
+        // Lines that cross every band border at many angles.
+        QByteArray shapes;
+        for (int i = 0; i < 12; ++i)
+            shapes += QStringLiteral("<path d=\"M%1 1 C%2 20 %3 40 %4 79\" fill=\"none\" stroke=\"#%5\" "
+                                     "stroke-width=\"0.6\"/>")
+                          .arg(2 + 10 * i).arg(30 + 5 * i).arg(90 - 6 * i).arg(118 - 9 * i)
+                          .arg(i % 2 ? QStringLiteral("000") : QStringLiteral("c00"))
+                          .toUtf8();
+        shapes += "<circle cx=\"60\" cy=\"40\" r=\"30\" fill=\"#0a0\" stroke=\"#00f\"/>";
+        const QString path = ItemFixture::text(dir, "ahead.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120mm\" height=\"80mm\" "
+            "viewBox=\"0 0 120 80\">" + shapes + "</svg>");
+        if (!parser) {
+            auto drawing = std::make_unique<SvgParser>();
+            QVERIFY(drawing->loadFile(path));
+            parser = std::move(drawing);
+        }
+
+        QGraphicsScene scene(0, 0, 150, 100);
+        scene.setBackgroundBrush(Qt::white);
+        QGraphicsView view(&scene);
+        view.setFrameStyle(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view.resize(560, 400);
+        view.setTransform(QTransform::fromScale(3, 3));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        auto *frame = new GraphicsFlexibleFrame(new VectorImageItem(parser.get()));
+        scene.addItem(frame);
+        frame->curRect = QRectF(10, 10, 120, 80);
+        frame->updateScale();
+        frame->setAnchorCenter();
+        frame->updateMatrix();
+        auto *picture = static_cast<VectorImageItem *>(frame->centredItem);
+        picture->prepareFirstPaint();
+        if (replaced) {
+            QVERIFY(picture->renderer->load(QByteArray(
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 120 80\">"
+                "<rect x=\"10\" y=\"10\" width=\"50\" height=\"30\" fill=\"#00f\"/></svg>")));
+        }
+        view.setTransform(QTransform::fromScale(zoom, zoom));
+        const QImage shown = view.viewport()->grab().toImage();
+        const int difference = largestDifference(shown, drawnFromVectors(view, picture));
+        QVERIFY2(difference <= Tolerance, qPrintable(QString::number(difference)));
+
+        // Rendered again at the paint, after a zoom away and back.
+        view.setTransform(QTransform::fromScale(zoom + 0.5, zoom + 0.5));
+        view.viewport()->grab();
+        view.setTransform(QTransform::fromScale(zoom, zoom));
+        QCOMPARE(largestDifference(view.viewport()->grab().toImage(), shown), 0);
+        scene.removeItem(frame);
+        delete frame;
+    }
+
     void pictureOfAFlatDrawingIsScaledByItsOtherSide()
     {
         // A single vertical line has no width.

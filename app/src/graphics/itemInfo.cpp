@@ -155,8 +155,13 @@ void ItemInfo::setItemToScene(QGraphicsScene *scene)
         if (rect.y() + rect.height() > H)
             rect.moveTop(H - rect.height());
     }
-    if (frame->type() == GraphicsFlexibleFrame::Type)
-        frame->setToScene(scene);
+    if (frame->type() != GraphicsFlexibleFrame::Type)
+        return;
+    frame->setToScene(scene);
+    // The paint that shows the item comes after the rest of the import
+    // (panels, the estimate's job text); its pixels are rendered meanwhile.
+    if (frame->centredItem && frame->centredItem->type() == VectorImageItem::Type)
+        static_cast<VectorImageItem *>(frame->centredItem)->prepareFirstPaint();
 }
 
 bool ItemInfo::inWorkArea(QRectF area) const

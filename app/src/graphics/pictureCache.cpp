@@ -1,7 +1,10 @@
 #include "graphics/pictureCache.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPaintDevice>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +16,23 @@ constexpr qint64 Budget = qint64(256) * 1024 * 1024;
 // each time: little of it is in view, and its pixels would crowd out the
 // pixels of every other picture.
 constexpr int LargestSide = 4096;
+
+// A band is worth a thread of its own from this many rows on; fewer rows
+// cost more to hand over than they save.
+constexpr int RowsPerBand = 64;
+constexpr int MostBands = 4;
+
+// The pixel rectangle that the bounds cover under transform, with one pixel
+// of margin for the antialiased edges, and its size in device pixels; false
+// when such a picture is not kept.
+bool pixelArea(const QTransform &transform, const QRectF &bounds, qreal ratio, QRect *area, QSize *size)
+{
+    if (transform.type() == QTransform::TxProject)
+        return false;
+    *area = transform.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    *size = QSize(int(std::ceil(area->width() * ratio)), int(std::ceil(area->height() * ratio)));
+    return !area->isEmpty() && size->width() <= LargestSide && size->height() <= LargestSide;
+}
 
 // Most recently drawn first.
 struct Registry
@@ -47,6 +67,20 @@ bool sameShape(const QTransform &a, const QTransform &b)
 
 } // namespace
 
+// The bands of one picture being rendered ahead. The threads own what they
+// work on; pixels nobody waits for any more are dropped when they finish.
+struct PictureCache::Prepared
+{
+    // Bands not yet begun when nobody holds this any more are skipped.
+    std::shared_ptr<const bool> wanted = std::make_shared<const bool>(true);
+    QTransform shape;
+    QRectF bounds;
+    qreal pixelRatio = 1.0;
+    QPointF phase;
+    QSize size;
+    std::vector<std::shared_future<QImage>> bands;
+};
+
 PictureCache::PictureCache() = default;
 
 PictureCache::~PictureCache()
@@ -54,11 +88,104 @@ PictureCache::~PictureCache()
     release();
 }
 
+void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qreal ratio,
+                           QPainter::RenderHints hints, const Render &threadRender)
+{
+    // Pixels kept or under way for this scale and turn are not made again.
+    const bool pending = prepared && ratio == prepared->pixelRatio && bounds == prepared->bounds
+        && sameShape(transform, prepared->shape);
+    if (pending || serves(transform, bounds, ratio))
+        return;
+    prepared.reset();
+    QRect area;
+    QSize size;
+    if (!pixelArea(transform, bounds, ratio, &area, &size))
+        return;
+    auto ahead = std::make_unique<Prepared>();
+    ahead->shape = withoutTranslation(transform);
+    ahead->bounds = bounds;
+    ahead->pixelRatio = ratio;
+    ahead->phase = transform.map(bounds.topLeft()) - QPointF(area.topLeft());
+    ahead->size = size;
+
+    // The renderers draw with the application's font and palette in reach,
+    // so the last bands must be done before the application takes them down.
+    static const bool waitsAtExit = [] {
+        qAddPostRoutine([] { QThreadPool::globalInstance()->waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(waitsAtExit);
+
+    // One core stays with the GUI thread, which goes on with the import.
+    const int bandCount = std::max(1, std::min({QThread::idealThreadCount() - 1, MostBands,
+                                                size.height() / RowsPerBand}));
+    const QTransform toImage = transform * QTransform::fromTranslate(-area.left(), -area.top());
+    for (int band = 0; band < bandCount; ++band) {
+        const int top = size.height() * band / bandCount;
+        const int rows = size.height() * (band + 1) / bandCount - top;
+        auto result = std::make_shared<std::promise<QImage>>();
+        ahead->bands.push_back(result->get_future().share());
+        const std::weak_ptr<const bool> stillWanted = ahead->wanted;
+        QThreadPool::globalInstance()->start([=]() {
+            QImage image;
+            if (!stillWanted.expired())
+                image = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
+            if (!image.isNull()) {
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::transparent);
+                QPainter target(&image);
+                target.setRenderHints(hints);
+                // Whole device rows, so that every band's pixels are those
+                // of one picture.
+                target.setWorldTransform(toImage * QTransform::fromTranslate(0, -top / ratio));
+                threadRender(&target);
+            }
+            result->set_value(image);
+        });
+    }
+    prepared = std::move(ahead);
+}
+
+bool PictureCache::adoptPrepared(const QTransform &transform, const QRectF &bounds, qreal ratio)
+{
+    if (!prepared)
+        return false;
+    const std::unique_ptr<Prepared> ahead = std::move(prepared);
+    if (ratio != ahead->pixelRatio || bounds != ahead->bounds || !sameShape(transform, ahead->shape))
+        return false;
+
+    QImage image(ahead->size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return false;
+    int row = 0;
+    for (const std::shared_future<QImage> &band : ahead->bands) {
+        const QImage pixelsOfBand = band.get();
+        if (pixelsOfBand.isNull() || pixelsOfBand.width() != image.width()
+            || row + pixelsOfBand.height() > image.height())
+            return false;
+        for (int y = 0; y < pixelsOfBand.height(); ++y, ++row)
+            std::copy_n(pixelsOfBand.constScanLine(y), image.bytesPerLine(), image.scanLine(row));
+    }
+    if (row != image.height())
+        return false;
+    image.setDevicePixelRatio(ratio);
+
+    release();
+    pixels = image;
+    shape = ahead->shape;
+    renderedBounds = bounds;
+    pixelRatio = ratio;
+    phase = ahead->phase;
+    account();
+    return true;
+}
+
 void PictureCache::draw(QPainter *painter, const QRectF &bounds, const Render &render)
 {
     const QTransform transform = painter->worldTransform();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    if (!serves(transform, bounds, ratio) && !fill(painter, transform, bounds, ratio, render)) {
+    if (!serves(transform, bounds, ratio) && !adoptPrepared(transform, bounds, ratio)
+        && !fill(painter, transform, bounds, ratio, render)) {
         render(painter);
         return;
     }
@@ -73,6 +200,7 @@ void PictureCache::draw(QPainter *painter, const QRectF &bounds, const Render &r
 void PictureCache::clear()
 {
     release();
+    prepared.reset();
 }
 
 bool PictureCache::serves(const QTransform &transform, const QRectF &bounds, qreal ratio) const
@@ -85,12 +213,9 @@ bool PictureCache::fill(QPainter *painter, const QTransform &transform, const QR
                         qreal ratio, const Render &render)
 {
     release();
-    if (transform.type() == QTransform::TxProject)
-        return false;
-    // One pixel of margin keeps the antialiased edges.
-    const QRect area = transform.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
-    const QSize size(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio)));
-    if (area.isEmpty() || size.width() > LargestSide || size.height() > LargestSide)
+    QRect area;
+    QSize size;
+    if (!pixelArea(transform, bounds, ratio, &area, &size))
         return false;
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -109,14 +234,18 @@ bool PictureCache::fill(QPainter *painter, const QTransform &transform, const QR
     renderedBounds = bounds;
     pixelRatio = ratio;
     phase = transform.map(bounds.topLeft()) - QPointF(area.topLeft());
-    bytes = qint64(size.width()) * size.height() * 4;
+    account();
+    return true;
+}
 
+void PictureCache::account()
+{
+    bytes = qint64(pixels.width()) * pixels.height() * 4;
     Registry &shared = registry();
     shared.bytes += bytes;
     markUsed();
     while (shared.bytes > Budget && shared.used.back() != this)
         shared.used.back()->release();
-    return true;
 }
 
 void PictureCache::release()

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
 
 #include <functional>
+#include <future>
 #include <list>
-
-class QPainter;
+#include <memory>
+#include <vector>
 
 // An item's picture kept as pixels at the resolution and turn it is shown
 // at. A repaint, a drag or a scroll moves the picture by whole pixels, so it
@@ -34,10 +36,25 @@ public:
     // Draws the picture whose item-coordinate bounds are given through the
     // painter's current transform; render draws it in item coordinates.
     void draw(QPainter *painter, const QRectF &bounds, const Render &render);
+    // Starts rendering the picture for the transform its next draw is
+    // expected to have, in horizontal bands on the global thread pool, so
+    // that the first paint of a new item waits only for what is left of it
+    // instead of rendering it from the start. Each band calls threadRender
+    // once on its thread, with a painter of its own; it must draw the whole
+    // picture in item coordinates and touch nothing that another thread
+    // uses; hints are those of the painter that will draw. A draw with
+    // another scale, turn, bounds or pixel ratio drops the prepared pixels
+    // and renders as usual.
+    void prepare(const QTransform &transform, const QRectF &bounds, qreal pixelRatio,
+                 QPainter::RenderHints hints, const Render &threadRender);
     // The picture changed: the next draw renders it again.
     void clear();
 
 private:
+    struct Prepared;
+
+    bool adoptPrepared(const QTransform &transform, const QRectF &bounds, qreal ratio);
+    void account();
     bool serves(const QTransform &transform, const QRectF &bounds, qreal pixelRatio) const;
     bool fill(QPainter *painter, const QTransform &transform, const QRectF &bounds, qreal ratio,
               const Render &render);
@@ -52,4 +69,5 @@ private:
     qint64 bytes = 0;
     std::list<PictureCache *>::iterator place;
     bool listed = false;
+    std::unique_ptr<Prepared> prepared;
 };

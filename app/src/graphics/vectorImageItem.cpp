@@ -3,6 +3,8 @@
 #include "transfer/parserCore.h"
 #include "transfer/unitTransfer.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 #include <QSvgRenderer>
@@ -24,7 +26,8 @@ VectorImageItem::VectorImageItem(ParserCore *parser)
     setFlags(flags() | ItemIsMovable | ItemIsSelectable);
     // The item keeps its own pixels (see paint).
     setCacheMode(NoCache);
-    renderer = new QSvgRenderer(parser->toByte(), this);
+    drawingText = parser->toByte();
+    renderer = new QSvgRenderer(drawingText, this);
     setSharedRenderer(renderer);
 
     const QSizeF pixels = parser->outerSize();
@@ -69,6 +72,32 @@ void VectorImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
         else
             drawing->render(target, element, bounds);
     });
+}
+
+void VectorImageItem::prepareFirstPaint()
+{
+    QSvgRenderer *drawing = QGraphicsSvgItem::renderer();
+    QGraphicsScene *canvas = scene();
+    // Only the item's own renderer draws what drawingText holds.
+    if (!canvas || !isVisible() || drawing != renderer || !drawing->isValid() || drawing->animated()
+        || !elementId().isEmpty())
+        return;
+    const QRectF bounds = boundingRect();
+    for (QGraphicsView *view : canvas->views()) {
+        if (!view->isVisible())
+            continue;
+        const QTransform transform = deviceTransform(view->viewportTransform());
+        if (!transform.mapRect(bounds).intersects(QRectF(view->viewport()->rect())))
+            continue;
+        followRenderer(drawing);
+        const QByteArray text = drawingText;
+        cache.prepare(transform, bounds, view->viewport()->devicePixelRatioF(), view->renderHints(),
+                      [text, bounds](QPainter *target) {
+                          QSvgRenderer copy(text);
+                          copy.render(target, bounds);
+                      });
+        return;
+    }
 }
 
 // Pixels of one drawing never stand for another, nor for the same renderer

@@ -3,6 +3,7 @@
 #include "graphics/pictureCache.h"
 
 #include <QGraphicsSvgItem>
+#include <QByteArray>
 #include <QPointer>
 #include <QSizeF>
 
@@ -23,6 +24,11 @@ public:
     QSizeF getSizeInMM() const;
     int type() const override { return Type; }
 
+    // Starts rendering the picture on other threads for the first visible
+    // view that shows it, as it stands now, so that its next paint there
+    // finds its pixels ready or under way. Called once the item is placed.
+    void prepareFirstPaint();
+
     // Draws from pixels kept at the scale and turn of the view.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget = nullptr) override;
@@ -34,6 +40,9 @@ public:
 private:
     void followRenderer(QSvgRenderer *drawing);
 
+    // The text the renderer was loaded from; other threads render their own
+    // copies of the drawing from it.
+    QByteArray drawingText;
     PictureCache cache;
     QPointer<QSvgRenderer> followedRenderer;
     QMetaObject::Connection followedChanges;
