@@ -243,6 +243,77 @@ private slots:
         QCOMPARE(frame->prevRect, frame->curRect);
     }
 
+    // A selected frame's handles take the press where they lie over a
+    // neighbour stacked above the frame; a press on the overlap away from
+    // the handles still goes to the neighbour on top, and the processing
+    // order stays as it was.
+    void handlesOverANeighbourTakeThePress_data()
+    {
+        QTest::addColumn<QRectF>("neighbourRect");
+        QTest::addColumn<double>("neighbourAngle");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QPointF>("step");
+        QTest::addColumn<bool>("handleTakesIt");
+        // The frame is (100, 100, 60, 40); the neighbour is imported after it.
+        QTest::newRow("bottom-right handle") << QRectF(150, 130, 60, 40) << 0.0 << 6 << QPointF(0, 10) << true;
+        QTest::newRow("bottom-right handle, neighbour turned over it")
+            << QRectF(140, 125, 40, 40) << 30.0 << 6 << QPointF(0, 10) << true;
+        QTest::newRow("left handle") << QRectF(80, 110, 30, 20) << 0.0 << 8 << QPointF(-10, 0) << true;
+        QTest::newRow("rotate handle") << QRectF(110, 80, 40, 30) << 0.0 << 0 << QPointF(20, 0) << true;
+        QTest::newRow("overlap away from the handles") << QRectF(140, 120, 40, 40) << 0.0 << -1
+                                                        << QPointF(10, 10) << false;
+    }
+    void handlesOverANeighbourTakeThePress()
+    {
+        QFETCH(QRectF, neighbourRect);
+        QFETCH(double, neighbourAngle);
+        QFETCH(int, code);
+        QFETCH(QPointF, step);
+        QFETCH(bool, handleTakesIt);
+
+        const QRectF rect(100, 100, 60, 40);
+        GraphicsFlexibleFrame *frame = addDrawing("frame.svg", rect);
+        GraphicsFlexibleFrame *neighbour = addDrawing("neighbour.svg", neighbourRect);
+        QVERIFY(frame && neighbour);
+        CanvasFixture::place(neighbour, neighbourRect, neighbourAngle);
+        const QList<ItemInfo *> order = DataManager::getInstance()->ImageItem();
+        canvas->select({frame});
+        // The press lands on the handle, or on the overlap's centre.
+        QPointF pressAt = (rect & neighbourRect).center();
+        for (QGraphicsItem *child : frame->childItems()) {
+            if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == code) {
+                QVERIFY(child->isVisible());
+                pressAt = child->scenePos();
+            }
+        }
+        QVERIFY(neighbour->contains(neighbour->mapFromScene(pressAt)));
+        const QRectF neighbourBefore = neighbour->curRect;
+        const double angleBefore = neighbour->angle;
+
+        ViewMouse::drag(canvas->view, pressAt, pressAt + step);
+
+        if (handleTakesIt) {
+            QCOMPARE(canvas->scene->selectedFlexFrame(), (QList<GraphicsFlexibleFrame *>{frame}));
+            QCOMPARE(neighbour->curRect, neighbourBefore);
+            QCOMPARE(neighbour->angle, angleBefore);
+            if (code == 0)
+                QVERIFY2(frame->angle > 5.0, qPrintable(QString::number(frame->angle)));
+            else
+                QVERIFY(frame->curRect != rect);
+        } else {
+            QCOMPARE(canvas->scene->selectedFlexFrame(), (QList<GraphicsFlexibleFrame *>{neighbour}));
+            QCOMPARE(frame->curRect, rect);
+            QCOMPARE(neighbour->curRect, neighbourBefore.translated(step));
+        }
+        QCOMPARE(frame->zValue(), 0.0);
+        QCOMPARE(neighbour->zValue(), 0.0);
+        QCOMPARE(DataManager::getInstance()->ImageItem(), order);
+        // One record, which undo takes back.
+        canvas->manager->undo();
+        QCOMPARE(frame->curRect, rect);
+        QCOMPARE(neighbour->curRect, neighbourBefore);
+    }
+
     void rubberBandSelects()
     {
         GraphicsFlexibleFrame *first = addDrawing("first.svg", QRectF(10, 10, 20, 20));
