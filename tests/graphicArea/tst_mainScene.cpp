@@ -29,7 +29,11 @@ namespace {
 void chooseInNextMenu(const QString &entry, QStringList *shown)
 {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [entry, shown, poll]() {
+    const QByteArray startedIn = QTest::currentTestFunction();
+    *poll = [entry, shown, poll, startedIn]() {
+        // A menu that never came must leave no poll behind for a later test.
+        if (startedIn != QTest::currentTestFunction())
+            return;
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu) {
             QTimer::singleShot(10, *poll);
