@@ -93,7 +93,8 @@ private slots:
     }
 
     // New Project leaves nothing of the old selection on the screen, also
-    // where the handles of frames at the work area's corners reach beyond it.
+    // where the handles of frames at the work area's corners reach beyond it,
+    // and neither does a delete.
     void newProjectLeavesNoHandlesDrawn_data()
     {
         QTest::addColumn<QList<QRectF>>("frames");
@@ -104,6 +105,10 @@ private slots:
         QTest::newRow("frame in the far corner, Ctrl+N") << QList<QRectF>{corner} << "keys";
         QTest::newRow("frame at the origin, Ctrl+N") << QList<QRectF>{origin} << "keys";
         QTest::newRow("frames in both corners, menu") << QList<QRectF>{origin, corner} << "menu";
+        // Any frame taken off the canvas, not only by a new project.
+        QTest::newRow("frame in the far corner, Delete") << QList<QRectF>{corner} << "delete";
+        QTest::newRow("frame partly off the work area, Delete")
+            << QList<QRectF>{corner.translated(20, 15)} << "delete";
     }
     void newProjectLeavesNoHandlesDrawn()
     {
@@ -127,6 +132,9 @@ private slots:
         if (how == QLatin1String("keys")) {
             view()->setFocus();
             QTest::keyClick(view()->viewport(), Qt::Key_N, Qt::ControlModifier);
+        } else if (how == QLatin1String("delete")) {
+            view()->setFocus();
+            QTest::keyClick(view()->viewport(), Qt::Key_Delete);
         } else {
             window->onClickNewProject();
         }

@@ -7,7 +7,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineF>
-#include <QRegion>
 #include <QStyleOptionGraphicsItem>
 
 #include <cmath>
@@ -262,13 +261,12 @@ void GraphicsFlexibleFrame::repaintWhereShown() const
     }
     for (QGraphicsView *view : scene()->views()) {
         const QTransform toViewport = view->viewportTransform();
-        QRegion painted;
-        for (const QGraphicsItem *item : shown) {
-            const QRect rect = item->deviceTransform(toViewport).mapRect(item->boundingRect()).toAlignedRect();
-            // The margin Qt itself gives antialiased edges.
-            painted += rect.adjusted(-2, -2, 2, 2);
-        }
-        view->viewport()->update(painted);
+        QRect painted;
+        for (const QGraphicsItem *item : shown)
+            painted |= item->deviceTransform(toViewport).mapRect(item->boundingRect()).toAlignedRect();
+        // The handles hug the frame, so one rectangle holds all; the margin is
+        // the one Qt itself gives antialiased edges.
+        view->viewport()->update(painted.adjusted(-2, -2, 2, 2));
     }
 }
 

@@ -6,9 +6,9 @@
 #include "ui_itemShapeWidget.h"
 
 #include <QDoubleSpinBox>
-#include <QSpinBox>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
