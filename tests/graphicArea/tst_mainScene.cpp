@@ -318,6 +318,33 @@ private slots:
         QCOMPARE(neighbour->curRect, neighbourBefore);
     }
 
+    // What takes the press is what is seen: the selected frame's handles are
+    // drawn over an opaque picture stacked above the frame.
+    void handlesAreDrawnOverANeighbour()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("frame.svg", QRectF(100, 100, 60, 40));
+        const QList<ItemInfo *> pictures = canvas->import({ItemFixture::picture(dir, "photo.png", 80, 60)});
+        QVERIFY(frame && pictures.size() == 1);
+        GraphicsFlexibleFrame *photo = pictures.first()->frame;
+        CanvasFixture::place(photo, QRectF(110, 80, 40, 30));
+        canvas->select({frame});
+        SizeGrip *rotateHandle = nullptr;
+        for (QGraphicsItem *child : frame->childItems()) {
+            if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == SizeGrip::Rotate)
+                rotateHandle = static_cast<SizeGrip *>(child);
+        }
+        QVERIFY(rotateHandle && rotateHandle->isVisible());
+        const QPoint handleAt = canvas->view->mapFromScene(rotateHandle->scenePos());
+        QVERIFY(photo->contains(photo->mapFromScene(rotateHandle->scenePos())));
+
+        const QImage shown = canvas->view->viewport()->grab().toImage();
+        QCOMPARE(shown.pixelColor(handleAt), QColor(Qt::yellow));
+        // The picture itself is still drawn over the frame it lies above.
+        const QPoint pictureOnly = canvas->view->mapFromScene(QPointF(140, 102));
+        QVERIFY(shown.pixelColor(pictureOnly) == QColor(Qt::white) || shown.pixelColor(pictureOnly) == QColor(Qt::black));
+        QCOMPARE(DataManager::getInstance()->ImageItem().first()->frame, frame);
+    }
+
     void rubberBandSelects()
     {
         GraphicsFlexibleFrame *first = addDrawing("first.svg", QRectF(10, 10, 20, 20));
