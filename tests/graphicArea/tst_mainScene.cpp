@@ -29,7 +29,11 @@ namespace {
 void chooseInNextMenu(const QString &entry, QStringList *shown)
 {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [entry, shown, poll]() {
+    const QByteArray startedIn = QTest::currentTestFunction();
+    *poll = [entry, shown, poll, startedIn]() {
+        // A menu that never came must leave no poll behind for a later test.
+        if (startedIn != QTest::currentTestFunction())
+            return;
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu) {
             QTimer::singleShot(10, *poll);
@@ -241,6 +245,104 @@ private slots:
         canvas->manager->undo();
         QCOMPARE(frame->curRect, QRectF(100, 100, 40, 20));
         QCOMPARE(frame->prevRect, frame->curRect);
+    }
+
+    // A selected frame's handles take the press where they lie over a
+    // neighbour stacked above the frame; a press on the overlap away from
+    // the handles still goes to the neighbour on top, and the processing
+    // order stays as it was.
+    void handlesOverANeighbourTakeThePress_data()
+    {
+        QTest::addColumn<QRectF>("neighbourRect");
+        QTest::addColumn<double>("neighbourAngle");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QPointF>("step");
+        QTest::addColumn<bool>("handleTakesIt");
+        // The frame is (100, 100, 60, 40); the neighbour is imported after it.
+        QTest::newRow("bottom-right handle") << QRectF(150, 130, 60, 40) << 0.0 << 6 << QPointF(0, 10) << true;
+        QTest::newRow("bottom-right handle, neighbour turned over it")
+            << QRectF(140, 125, 40, 40) << 30.0 << 6 << QPointF(0, 10) << true;
+        QTest::newRow("left handle") << QRectF(80, 110, 30, 20) << 0.0 << 8 << QPointF(-10, 0) << true;
+        QTest::newRow("rotate handle") << QRectF(110, 80, 40, 30) << 0.0 << 0 << QPointF(20, 0) << true;
+        QTest::newRow("overlap away from the handles") << QRectF(140, 120, 40, 40) << 0.0 << -1
+                                                        << QPointF(10, 10) << false;
+    }
+    void handlesOverANeighbourTakeThePress()
+    {
+        QFETCH(QRectF, neighbourRect);
+        QFETCH(double, neighbourAngle);
+        QFETCH(int, code);
+        QFETCH(QPointF, step);
+        QFETCH(bool, handleTakesIt);
+
+        const QRectF rect(100, 100, 60, 40);
+        GraphicsFlexibleFrame *frame = addDrawing("frame.svg", rect);
+        GraphicsFlexibleFrame *neighbour = addDrawing("neighbour.svg", neighbourRect);
+        QVERIFY(frame && neighbour);
+        CanvasFixture::place(neighbour, neighbourRect, neighbourAngle);
+        const QList<ItemInfo *> order = DataManager::getInstance()->ImageItem();
+        canvas->select({frame});
+        // The press lands on the handle, or on the overlap's centre.
+        QPointF pressAt = (rect & neighbourRect).center();
+        for (QGraphicsItem *child : frame->childItems()) {
+            if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == code) {
+                QVERIFY(child->isVisible());
+                pressAt = child->scenePos();
+            }
+        }
+        QVERIFY(neighbour->contains(neighbour->mapFromScene(pressAt)));
+        const QRectF neighbourBefore = neighbour->curRect;
+        const double angleBefore = neighbour->angle;
+
+        ViewMouse::drag(canvas->view, pressAt, pressAt + step);
+
+        if (handleTakesIt) {
+            QCOMPARE(canvas->scene->selectedFlexFrame(), (QList<GraphicsFlexibleFrame *>{frame}));
+            QCOMPARE(neighbour->curRect, neighbourBefore);
+            QCOMPARE(neighbour->angle, angleBefore);
+            if (code == 0)
+                QVERIFY2(frame->angle > 5.0, qPrintable(QString::number(frame->angle)));
+            else
+                QVERIFY(frame->curRect != rect);
+        } else {
+            QCOMPARE(canvas->scene->selectedFlexFrame(), (QList<GraphicsFlexibleFrame *>{neighbour}));
+            QCOMPARE(frame->curRect, rect);
+            QCOMPARE(neighbour->curRect, neighbourBefore.translated(step));
+        }
+        QCOMPARE(frame->zValue(), 0.0);
+        QCOMPARE(neighbour->zValue(), 0.0);
+        QCOMPARE(DataManager::getInstance()->ImageItem(), order);
+        // One record, which undo takes back.
+        canvas->manager->undo();
+        QCOMPARE(frame->curRect, rect);
+        QCOMPARE(neighbour->curRect, neighbourBefore);
+    }
+
+    // What takes the press is what is seen: the selected frame's handles are
+    // drawn over an opaque picture stacked above the frame.
+    void handlesAreDrawnOverANeighbour()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("frame.svg", QRectF(100, 100, 60, 40));
+        const QList<ItemInfo *> pictures = canvas->import({ItemFixture::picture(dir, "photo.png", 80, 60)});
+        QVERIFY(frame && pictures.size() == 1);
+        GraphicsFlexibleFrame *photo = pictures.first()->frame;
+        CanvasFixture::place(photo, QRectF(110, 80, 40, 30));
+        canvas->select({frame});
+        SizeGrip *rotateHandle = nullptr;
+        for (QGraphicsItem *child : frame->childItems()) {
+            if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == SizeGrip::Rotate)
+                rotateHandle = static_cast<SizeGrip *>(child);
+        }
+        QVERIFY(rotateHandle && rotateHandle->isVisible());
+        const QPoint handleAt = canvas->view->mapFromScene(rotateHandle->scenePos());
+        QVERIFY(photo->contains(photo->mapFromScene(rotateHandle->scenePos())));
+
+        const QImage shown = canvas->view->viewport()->grab().toImage();
+        QCOMPARE(shown.pixelColor(handleAt), QColor(Qt::yellow));
+        // The picture itself is still drawn over the frame it lies above.
+        const QPoint pictureOnly = canvas->view->mapFromScene(QPointF(140, 102));
+        QVERIFY(shown.pixelColor(pictureOnly) == QColor(Qt::white) || shown.pixelColor(pictureOnly) == QColor(Qt::black));
+        QCOMPARE(DataManager::getInstance()->ImageItem().first()->frame, frame);
     }
 
     void rubberBandSelects()

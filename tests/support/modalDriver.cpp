@@ -8,15 +8,34 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// The test function and data row running now; empty outside a test function.
+QString runningTest()
+{
+    const char *function = QTest::currentTestFunction();
+    if (!function)
+        return QString();
+    const char *row = QTest::currentDataTag();
+    return QLatin1String(function) + QLatin1Char('/') + QLatin1String(row ? row : "");
+}
+
+} // namespace
 
 void whenModalShown(std::function<bool(QWidget *)> act, int timeoutMs)
 {
     QTimer *timer = new QTimer(qApp);
     QElapsedTimer *elapsed = new QElapsedTimer;
     elapsed->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, elapsed, act, timeoutMs] {
-        QWidget *modal = QApplication::activeModalWidget();
-        const bool done = (modal && modal->isVisible() && act(modal)) || elapsed->elapsed() > timeoutMs;
+    const QString startedIn = runningTest();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, elapsed, act, timeoutMs, startedIn] {
+        // A modal that never came, or was already gone, must not leave a
+        // waiter behind that answers a later test's modal in its place.
+        const bool testOver = !startedIn.isEmpty() && runningTest() != startedIn;
+        QWidget *modal = testOver ? nullptr : QApplication::activeModalWidget();
+        const bool done = testOver || (modal && modal->isVisible() && act(modal)) || elapsed->elapsed() > timeoutMs;
         if (done) {
             timer->stop();
             timer->deleteLater();

@@ -239,18 +239,30 @@ private slots:
     void buttonDisabledWhileChecking()
     {
         server.setSilent(true);
-        VandroAPI::setTransferTimeout(800);
+        // Long enough that the check is still waiting when a loaded machine
+        // gets round to the second click.
+        VandroAPI::setTransferTimeout(3000);
         AboutDialog dialog(nullptr);
         dialog.show();
         QPushButton *check = button(dialog, "CheckForUpdates");
         const int requests = server.requests().size();
         bool enabledDuringCheck = true;
-        QTimer::singleShot(200, this, [&] {
+        bool triedDuringCheck = false;
+        // Once the request has reached the server, the check is waiting for
+        // its answer: only then is the second click tried.
+        QTimer duringCheck;
+        connect(&duringCheck, &QTimer::timeout, &duringCheck, [&] {
+            if (server.requests().size() <= requests)
+                return;
+            duringCheck.stop();
             enabledDuringCheck = check->isEnabled();
             QTest::mouseClick(check, Qt::LeftButton);
+            triedDuringCheck = true;
         });
+        duringCheck.start(5);
         auto seen = answerBox(QMessageBox::Ok);
         QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(triedDuringCheck);
         QVERIFY(!enabledDuringCheck);
         QCOMPARE(seen->text, QStringLiteral("There was an error checking for updates."));
         QCOMPARE(server.requests().size(), requests + 1);

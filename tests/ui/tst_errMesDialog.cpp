@@ -2,10 +2,12 @@
 
 #include "support/modalDriver.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHelpEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolTip>
@@ -79,6 +81,54 @@ private slots:
             QTRY_COMPARE(QToolTip::text(), column == 0 ? name : reason);
             QToolTip::hideText();
         }
+    }
+
+    // The list is a report: neither typing on a chosen cell, nor a double
+    // click or F2 before typing, changes a name or a reason.
+    void typingChangesNoCell_data()
+    {
+        QTest::addColumn<int>("columnIndex");
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("name, typed at once") << 0 << QString();
+        QTest::newRow("reason, typed at once") << 1 << QString();
+        QTest::newRow("name, after a double click") << 0 << QStringLiteral("double click");
+        QTest::newRow("reason, after F2") << 1 << QStringLiteral("F2");
+    }
+    void typingChangesNoCell()
+    {
+        QFETCH(int, columnIndex);
+        QFETCH(QString, opening);
+
+        ErrMesDialog dialog("Notification", nullptr);
+        dialog.setStrings({{"pe25.dxf", "unsupported file"}, {"logo.png", "too small"}});
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *table = dialog.findChild<QTableWidget *>("tableWidget");
+        QTableWidgetItem *cell = table->item(1, columnIndex);
+        const QString before = cell->text();
+        const QPoint centre = table->visualItemRect(cell).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QCOMPARE(table->currentItem(), cell);
+        if (opening == QLatin1String("double click"))
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        else if (opening == QLatin1String("F2"))
+            QTest::keyClick(table->viewport(), Qt::Key_F2);
+
+        // Each key goes where the user's would: to a cell editor once one is open.
+        const auto typeInto = [table] {
+            QLineEdit *editor = table->findChild<QLineEdit *>();
+            return editor && editor->isVisible() ? static_cast<QWidget *>(editor) : table;
+        };
+        QTest::keyClick(typeInto(), Qt::Key_4);
+        QTest::keyClick(typeInto(), Qt::Key_0);
+        QTest::keyClick(typeInto(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(cell->text(), before);
+        QCOMPARE(column(table, 0), (QStringList{"logo.png", "pe25.dxf"}));
+        QCOMPARE(column(table, 1), (QStringList{"too small", "unsupported file"}));
+        QLineEdit *editor = table->findChild<QLineEdit *>();
+        QVERIFY(!editor || !editor->isVisible());
     }
 
     void okAccepts()

@@ -1,9 +1,14 @@
 #include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/itemInfo.h"
+#include "graphics/sizeGrip.h"
 #include "ui/command/commandManager.h"
 #include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
 #include "ui/widgets/customPushButton.h"
 #include "ui/widgets/itemShapeWidget.h"
 
+#include "support/canvasFixture.h"
+#include "support/itemFixture.h"
 #include "support/textFit.h"
 
 #include <QDoubleSpinBox>
@@ -14,6 +19,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -179,7 +185,7 @@ private slots:
         QVERIFY(qIsFinite(frame->curRect.width()) && qIsFinite(frame->curRect.height()));
     }
 
-    void positionAndRotationAreWrittenTogether()
+    void positionEditKeepsTheRotation()
     {
         QGraphicsScene scene;
         GraphicsFlexibleFrame *frame = makeFrame(scene, QRectF(0, 0, 40, 25));
@@ -193,7 +199,7 @@ private slots:
         enter(box(bar, "posXEdit"), QStringLiteral("15"));
         QCOMPARE(changes.count(), 1);
         QCOMPARE(frame->curRect, QRectF(15, -250, 40, 25));
-        QCOMPARE(frame->angle, 33.0);
+        QCOMPARE(frame->angle, 33.7);
         QCOMPARE(frame->prevRect, QRectF(10, -250, 40, 25));
         QCOMPARE(frame->prevAngle, 33.7);
 
@@ -445,6 +451,145 @@ private slots:
         manager.redo();
         QCOMPARE(edited->curRect, QRectF(15, 20, 80, 50));
         QCOMPARE(other->curRect, QRectF(105, 100, 10, 10));
+    }
+
+    // A frame turned by a drag of its rotate handle and placed at values the
+    // boxes cannot show keeps every value the user did not change, whichever
+    // box is edited or left; a locked resize scales the other side from the
+    // frame's exact size. "kept" stands for the value before the edit.
+    void untouchedBoxesKeepTheExactValues_data()
+    {
+        const double kept = qQNaN();
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QList<double>>("expected"); // x, y, width, height, angle
+        QTest::newRow("tab through X and Y") << QStringList{"posXEdit", "posYEdit"} << QString() << true
+                                             << QList<double>{kept, kept, kept, kept, kept};
+        QTest::newRow("tab through width and height") << QStringList{"widthEdit", "heightEdit"} << QString()
+                                                      << true << QList<double>{kept, kept, kept, kept, kept};
+        QTest::newRow("tab through the rotation") << QStringList{"rotateEdit"} << QString() << true
+                                                  << QList<double>{kept, kept, kept, kept, kept};
+        QTest::newRow("Y typed") << QStringList{"posYEdit"} << "60" << true
+                                 << QList<double>{kept, 60, kept, kept, kept};
+        QTest::newRow("X typed") << QStringList{"posXEdit"} << "130" << true
+                                 << QList<double>{130, kept, kept, kept, kept};
+        QTest::newRow("rotation typed") << QStringList{"rotateEdit"} << "-90" << true
+                                        << QList<double>{kept, kept, kept, kept, -90};
+        QTest::newRow("locked width") << QStringList{"widthEdit"} << "50" << true
+                                      << QList<double>{kept, kept, 50, 50.0 / 3, kept};
+        QTest::newRow("locked height") << QStringList{"heightEdit"} << "20" << true
+                                       << QList<double>{kept, kept, 60, 20, kept};
+        QTest::newRow("unlocked width") << QStringList{"widthEdit"} << "50" << false
+                                        << QList<double>{kept, kept, 50, kept, kept};
+        QTest::newRow("unlocked height") << QStringList{"heightEdit"} << "20" << false
+                                         << QList<double>{kept, kept, kept, 20, kept};
+    }
+    void untouchedBoxesKeepTheExactValues()
+    {
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, typed);
+        QFETCH(bool, locked);
+        QFETCH(QList<double>, expected);
+
+        QTemporaryDir dir;
+        Canvas canvas;
+        ItemShapeWidget bar(nullptr);
+        connect(canvas.scene, SIGNAL(selectionChanged(QGraphicsItem*)), &bar, SLOT(selectChange(QGraphicsItem*)));
+        connect(canvas.scene, SIGNAL(changed(QList<QRectF>)), &bar, SLOT(updateEdit()));
+        connect(&bar, SIGNAL(shapeChanged(bool)), canvas.manager, SLOT(shapeChangeCommand(bool)));
+        const QList<ItemInfo *> items = canvas.import({ItemFixture::drawing(dir, "plate.svg", 100, 50)});
+        QCOMPARE(items.size(), 1);
+        GraphicsFlexibleFrame *frame = items.first()->frame;
+        CanvasFixture::place(frame, QRectF(123.456789, 45.678912, 100, 100.0 / 3));
+        canvas.select({});
+        canvas.select({frame});
+
+        // Turned by its rotate handle, to an angle of no whole degrees.
+        SizeGrip *rotateHandle = nullptr;
+        for (QGraphicsItem *child : frame->childItems())
+            if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == SizeGrip::Rotate)
+                rotateHandle = static_cast<SizeGrip *>(child);
+        QVERIFY(rotateHandle && rotateHandle->isVisible());
+        const QPointF handleAt = rotateHandle->scenePos();
+        ViewMouse::drag(canvas.view, handleAt, handleAt + QPointF(17, 3));
+        const double turned = frame->angle;
+        QVERIFY2(turned > 1.0 && turned != std::trunc(turned), qPrintable(QString::number(turned)));
+
+        bar.show();
+        bar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bar));
+        QTRY_COMPARE(rotateBox(bar)->value(), int(turned));
+        auto *lock = child<CustomPushButton>(bar, "aspectLockButton");
+        if (!locked)
+            QTest::mouseClick(lock, Qt::LeftButton);
+        QCOMPARE(lock->isChecked(), locked);
+        const QRectF before = frame->curRect;
+        const QList<double> exact{before.x(), before.y(), before.width(), before.height(), turned};
+        QCOMPARE(box(bar, "posXEdit")->value(), 123.46);
+        const int records = canvas.records();
+
+        for (const QString &name : boxes) {
+            auto *edited = child<QAbstractSpinBox>(bar, qPrintable(name));
+            edited->setFocus();
+            QVERIFY(edited->hasFocus());
+            if (typed.isEmpty()) {
+                QTest::keyClick(edited, Qt::Key_Tab);
+                QVERIFY(!edited->hasFocus());
+            } else {
+                enter(edited, typed);
+            }
+            QCoreApplication::processEvents();
+        }
+
+        // Every box left is one record; a Tab may also land in a box that the
+        // next box's focus leaves again, which is one more.
+        QVERIFY(canvas.records() >= records + boxes.size());
+        const QList<double> now{frame->curRect.x(), frame->curRect.y(), frame->curRect.width(),
+                                frame->curRect.height(), frame->angle};
+        const char *names[] = {"x", "y", "width", "height", "angle"};
+        for (int i = 0; i < now.size(); ++i) {
+            const double wanted = qIsNaN(expected.at(i)) ? exact.at(i) : expected.at(i);
+            QVERIFY2(now.at(i) == wanted || qFuzzyCompare(now.at(i), wanted),
+                     qPrintable(QStringLiteral("%1 is %2, not %3").arg(QLatin1String(names[i]))
+                                    .arg(now.at(i), 0, 'g', 17).arg(wanted, 0, 'g', 17)));
+        }
+        // Undo takes every edit back to the exact geometry.
+        while (canvas.records() > records)
+            canvas.manager->undo();
+        QCOMPARE(frame->curRect, before);
+        QCOMPARE(frame->angle, turned);
+    }
+
+    // The rotation box shows any angle a project holds, beyond int's range
+    // and not a number included, without undefined conversions.
+    void anyAngleIsShown_data()
+    {
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("1e300") << 1e300 << 180;
+        QTest::newRow("-1e300") << -1e300 << -180;
+        QTest::newRow("infinity") << qInf() << 180;
+        QTest::newRow("not a number") << qQNaN() << 0;
+        QTest::newRow("just past the box") << 180.9 << 180;
+        QTest::newRow("negative fraction") << -0.7 << 0;
+    }
+    void anyAngleIsShown()
+    {
+        QFETCH(double, angle);
+        QFETCH(int, shown);
+        QGraphicsScene scene;
+        GraphicsFlexibleFrame *frame = makeFrame(scene, QRectF(10, 20, 40, 25));
+        frame->angle = angle;
+        ItemShapeWidget bar(nullptr);
+        bar.show();
+        bar.selectChange(frame);
+        QCOMPARE(rotateBox(bar)->value(), shown);
+
+        // Editing another box leaves the stored angle as it was.
+        enter(box(bar, "posXEdit"), QStringLiteral("15"));
+        QCOMPARE(frame->curRect.x(), 15.0);
+        QVERIFY(frame->angle == angle || (qIsNaN(angle) && qIsNaN(frame->angle)));
     }
 
     void actualSizeIsOneUndoStep()

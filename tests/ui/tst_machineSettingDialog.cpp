@@ -44,7 +44,7 @@ struct SeenBox
 
 // Answers every information box that shows within the time with OK and
 // records the last one, until it is made inactive.
-std::shared_ptr<SeenBox> answerInfoBoxes(int timeoutMs = 1500)
+std::shared_ptr<SeenBox> answerInfoBoxes(int timeoutMs)
 {
     auto seen = std::make_shared<SeenBox>();
     whenModalShown(
@@ -76,7 +76,9 @@ private:
     SysParam *sys = SysParam::getInstance();
     QList<std::shared_ptr<SeenBox>> watchers;
 
-    std::shared_ptr<SeenBox> watchBoxes(int timeoutMs = 1500)
+    // The watchers stop with the test; the time is only a bound for one that
+    // a box never reaches, long enough for a loaded machine to show one.
+    std::shared_ptr<SeenBox> watchBoxes(int timeoutMs = 30000)
     {
         watchers << answerInfoBoxes(timeoutMs);
         return watchers.last();
@@ -197,7 +199,7 @@ private slots:
                        {"StrokeWidth", 2.5}, {"NotifyUpgrade", false}, {"EffectiveFill", true},
                        {"FillPitch", 0.7}});
         MachineSettingDialog dialog(nullptr);
-        auto boxes = watchBoxes(300);
+        auto boxes = watchBoxes();
         dialog.show();
         QCOMPARE(field<QComboBox>(dialog, "LaserType")->currentIndex(), 3);
         QCOMPARE(field<QSpinBox>(dialog, "WidthEdit")->value(), 610);
@@ -266,7 +268,7 @@ private slots:
 
         auto boxes = watchBoxes();
         dialog.show();
-        QTRY_COMPARE_WITH_TIMEOUT(boxes->count, message.isEmpty() ? 0 : 1, 1000);
+        QTRY_COMPARE(boxes->count, message.isEmpty() ? 0 : 1);
         QTest::qWait(100);
         QCOMPARE(boxes->count, message.isEmpty() ? 0 : 1);
         if (!message.isEmpty()) {

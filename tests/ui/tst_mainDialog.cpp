@@ -435,13 +435,9 @@ private slots:
             box->button(QMessageBox::StandardButton(answer))->click();
             return true;
         });
-        whenModalShown([](QWidget *widget) {
-            QFileDialog *dialog = qobject_cast<QFileDialog *>(widget);
-            if (!dialog)
-                return false;
-            dialog->reject();
-            return true;
-        }, answer == QMessageBox::Yes ? 30000 : 1);
+        // Yes saves the untitled project: its save-as dialog is cancelled.
+        if (answer == QMessageBox::Yes)
+            answerNextFileDialog(QString());
         QCOMPARE(window.close(), closes);
         QCOMPARE(title, QStringLiteral("close process"));
         QCOMPARE(text, QStringLiteral("Opened Project has not saved.\nDo you want to save and exit?"));

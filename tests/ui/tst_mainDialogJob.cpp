@@ -408,8 +408,21 @@ private slots:
 
         QPushButton *pause = progressDialog()->findChild<QPushButton *>(QStringLiteral("ProcessButton"));
         QTest::mouseClick(pause, Qt::LeftButton);
-        QTest::qWait(300);
-        const int heldAt = firmware->received().size();
+        // What was on its way when the pause came still arrives, however
+        // slowly: the stream is held once nothing has come for a while.
+        int heldAt = firmware->received().size();
+        QElapsedTimer still;
+        still.start();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const int size = firmware->received().size();
+                if (size != heldAt) {
+                    heldAt = size;
+                    still.restart();
+                }
+                return still.elapsed() >= 300;
+            }(),
+            linkWait);
         QTest::qWait(300);
         QCOMPARE(firmware->received().size(), heldAt);
         QVERIFY(progressDialog()->isVisible());

@@ -231,12 +231,8 @@ private slots:
         QStringList seen;
         // The save-as dialog, the update question and, once the updater has
         // started, the close question about the unsaved work.
+        answerNextFileDialog(QString(), [&seen](QFileDialog *) { seen << QStringLiteral("save as"); });
         whenModalShown([&seen, answer](QWidget *widget) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
-                seen << QStringLiteral("save as");
-                dialog->reject();
-                return false;
-            }
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (!box || seen.contains(box->text()))
                 return false;

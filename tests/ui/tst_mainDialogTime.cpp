@@ -235,14 +235,7 @@ void TstMainDialogTime::eachChangeOfTheJobIsEstimated()
     MessageRecorder recorder;
     window->findChild<QLabel *>(QStringLiteral("NeedTime"))->setText(QStringLiteral("stale"));
     if (change == QLatin1String("import")) {
-        whenModalShown([moon](QWidget *widget) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (!dialog)
-                return false;
-            dialog->selectFile(moon);
-            static_cast<QDialog *>(dialog)->accept();
-            return true;
-        });
+        answerNextFileDialog(moon);
         button("LoadImageButton")->click();
     } else if (change == QLatin1String("drop")) {
         emit scene->dropFiles({moon});

@@ -100,7 +100,9 @@ private slots:
         QTest::qWait(150);
         if (clock.elapsed() < 280)
             QCOMPARE(up.count(), 1);
-        QTest::qWait(850);
+        // Held until the repeats have come, however slowly a loaded machine
+        // runs the button's timer.
+        QTRY_VERIFY_WITH_TIMEOUT(up.count() >= 4 && clock.elapsed() >= 1000, 30000);
         QTest::mouseRelease(arrow, Qt::LeftButton);
         const qint64 held = clock.elapsed();
         const int afterRelease = up.count();

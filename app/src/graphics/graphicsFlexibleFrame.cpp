@@ -5,6 +5,7 @@
 
 #include <QGraphicsItemGroup>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineF>
 #include <QStyleOptionGraphicsItem>
 
@@ -238,8 +239,35 @@ void GraphicsFlexibleFrame::setToScene(QGraphicsScene *scene)
 
 void GraphicsFlexibleFrame::removeFromScene(QGraphicsScene *scene)
 {
-    if (scene && this->scene() == scene)
-        scene->removeItem(this);
+    if (!scene || this->scene() != scene)
+        return;
+    repaintWhereShown();
+    scene->removeItem(this);
+}
+
+// While anything listens to the scene's changed() (the editor bar does), Qt
+// repaints the place of a removed item only within the scene rectangle, the
+// work area. The handles keep their size in view pixels and reach beyond it
+// from a frame at the edge, as does a frame dragged partly off the area: each
+// view repaints where the frame, its picture and its shown handles were.
+void GraphicsFlexibleFrame::repaintWhereShown() const
+{
+    QList<const QGraphicsItem *> shown{this};
+    for (int i = 0; i < shown.size(); ++i) {
+        for (const QGraphicsItem *child : shown.at(i)->childItems()) {
+            if (child->isVisible())
+                shown.append(child);
+        }
+    }
+    for (QGraphicsView *view : scene()->views()) {
+        const QTransform toViewport = view->viewportTransform();
+        QRect painted;
+        for (const QGraphicsItem *item : shown)
+            painted |= item->deviceTransform(toViewport).mapRect(item->boundingRect()).toAlignedRect();
+        // The handles hug the frame, so one rectangle holds all; the margin is
+        // the one Qt itself gives antialiased edges.
+        view->viewport()->update(painted.adjusted(-2, -2, 2, 2));
+    }
 }
 
 void GraphicsFlexibleFrame::updateRectFit()

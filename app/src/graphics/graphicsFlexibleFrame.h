@@ -91,4 +91,5 @@ protected:
 private:
     void showHandles(bool shown);
     void keepMinimumSize();
+    void repaintWhereShown() const;
 };

@@ -23,6 +23,9 @@ ErrMesDialog::ErrMesDialog(const QString &title, QWidget *parent)
     ui->setupUi(this);
     connect(ui->OkButton, SIGNAL(clicked()), this, SLOT(onOk()));
     ui->tableWidget->setHorizontalHeaderLabels({tr("image"), tr("reason")});
+    // A report to read: typing into a cell must not replace a name or reason.
+    // The cells keep their plain flags, so they can still be selected.
+    ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 ErrMesDialog::~ErrMesDialog()

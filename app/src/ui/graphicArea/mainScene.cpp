@@ -2,6 +2,7 @@
 
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/groupInfo.h"
+#include "graphics/sizeGrip.h"
 
 #include <QAction>
 #include <QDebug>
@@ -9,10 +10,13 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPen>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -268,9 +272,51 @@ void MainScene::keyPressEvent(QKeyEvent *event)
     }
 }
 
+// A selected frame's handles lie above the other frames for the press: where
+// a handle overlaps a neighbour stacked above its frame, Qt would give the
+// press to the neighbour. For Qt's choice of the item under the mouse, the
+// handle's frame is lifted above everything under the press; the handle keeps
+// the grab it takes until the release, and the frame goes back to its place
+// in the stacking at once. Handles keep their size in view pixels, so they are
+// found through the transform of the view the press came from.
+void MainScene::pressWithHandlesOnTop(QGraphicsSceneMouseEvent *event, const std::function<void()> &deliver)
+{
+    QWidget *viewport = event->widget();
+    auto *view = viewport ? qobject_cast<QGraphicsView *>(viewport->parentWidget()) : nullptr;
+    const QList<QGraphicsItem *> under = view
+        ? items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder, view->viewportTransform())
+        : QList<QGraphicsItem *>();
+    GraphicsFlexibleFrame *lifted = nullptr;
+    for (QGraphicsItem *item : under) {
+        if (item->type() != SizeGrip::Type || !item->isVisible())
+            continue;
+        auto *grip = static_cast<SizeGrip *>(item);
+        if (grip->frame && grip->frame->isSelected() && grip->frame->parentItem() == nullptr) {
+            lifted = grip->frame;
+            break;
+        }
+    }
+    if (!lifted) {
+        deliver();
+        return;
+    }
+    const qreal restingZ = lifted->zValue();
+    qreal top = restingZ;
+    for (QGraphicsItem *item : under)
+        top = std::max(top, item->topLevelItem()->zValue());
+    lifted->setZValue(top + 1.0);
+    deliver();
+    lifted->setZValue(restingZ);
+}
+
+void MainScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    pressWithHandlesOnTop(event, [this, event] { QGraphicsScene::mouseDoubleClickEvent(event); });
+}
+
 void MainScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    QGraphicsScene::mousePressEvent(event);
+    pressWithHandlesOnTop(event, [this, event] { QGraphicsScene::mousePressEvent(event); });
 
     if (event->button() == Qt::RightButton) {
         showContextMenu(event);

@@ -10,11 +10,14 @@
 
 #include "graphics/itemShape.h"
 
+#include <functional>
+
 class GraphicsFlexibleFrame;
 class GroupInfo;
 class QAction;
 class QGraphicsLineItem;
 class QGraphicsRectItem;
+class QGraphicsSceneMouseEvent;
 
 // The canvas: one scene in millimetres of the work area (origin top-left, y
 // down) with the work-area frame, a 50 mm grid, the items' frames and the
@@ -81,6 +84,7 @@ protected:
     void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
     void dropEvent(QGraphicsSceneDragDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
@@ -88,6 +92,7 @@ protected:
 private:
     QList<GraphicsFlexibleFrame *> allFlexFrames() const;
     void showContextMenu(QGraphicsSceneMouseEvent *event);
+    void pressWithHandlesOnTop(QGraphicsSceneMouseEvent *event, const std::function<void()> &deliver);
 
     // Geometry of the frames selected when the last drag began, so that a
     // handle drag, which reshapes its frame before the scene sees the first

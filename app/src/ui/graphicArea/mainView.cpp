@@ -1,8 +1,12 @@
 #include "ui/graphicArea/mainView.h"
 
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/sizeGrip.h"
 #include "ui/graphicArea/mainScene.h"
 
 #include <QGraphicsRectItem>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QWheelEvent>
 
 namespace {
@@ -71,6 +75,33 @@ void MainView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
     fitInViewRect();
+}
+
+// A selected frame's handles lie above the other frames, as they do for the
+// press (the scene gives it to them there): a neighbour stacked above the frame
+// would otherwise cover them. They are drawn once more over everything, each
+// by its own paint at its own place in view pixels.
+void MainView::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawForeground(painter, rect);
+    auto *canvas = qobject_cast<MainScene *>(scene());
+    if (!canvas)
+        return;
+    const QTransform toViewport = viewportTransform();
+    QStyleOptionGraphicsItem option;
+    for (GraphicsFlexibleFrame *frame : canvas->selectedFlexFrame()) {
+        for (QGraphicsItem *child : frame->childItems()) {
+            if (child->type() != SizeGrip::Type || !child->isVisible())
+                continue;
+            auto *grip = static_cast<SizeGrip *>(child);
+            option.rect = grip->boundingRect().toAlignedRect();
+            option.exposedRect = grip->boundingRect();
+            painter->save();
+            painter->setWorldTransform(grip->deviceTransform(toViewport));
+            grip->paint(painter, &option, viewport());
+            painter->restore();
+        }
+    }
 }
 
 void MainView::wheelEvent(QWheelEvent *event)

@@ -30,6 +30,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     // A resized view still shows what it showed, at the scale that now fits.
     void resizeEvent(QResizeEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
     void showSize(double width, double height);

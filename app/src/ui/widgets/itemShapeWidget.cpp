@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,17 @@ constexpr double kSmallestSide = 0.01;
 double aspectFactor(double to, double from)
 {
     return from == 0.0 ? 1.0 : to / from;
+}
+
+// The rotation box shows whole degrees, truncated toward zero. A project may
+// hold any double, and converting one beyond int's range is undefined, so the
+// angle is brought into the box's range first.
+int shownRotation(double angle, const QSpinBox *box)
+{
+    if (std::isnan(angle))
+        return 0;
+    const double inRange = std::clamp(angle, double(box->minimum()), double(box->maximum()));
+    return static_cast<int>(std::trunc(inRange));
 }
 
 // A range that also holds value, so that a box never changes a value it was
@@ -115,10 +127,13 @@ void ItemShapeWidget::updateShape()
     if (!current)
         return;
     connectOff();
+    const double x = positionX();
+    const double y = positionY();
+    const double angle = rotation();
     recordPreviousGeometry();
-    current->curRect.moveLeft(ui->posXEdit->value());
-    current->curRect.moveTop(ui->posYEdit->value());
-    current->angle = ui->rotateEdit->value();
+    current->curRect.moveLeft(x);
+    current->curRect.moveTop(y);
+    current->angle = angle;
     emit shapeChanged(true);
     connectOn();
 }
@@ -128,11 +143,11 @@ void ItemShapeWidget::updateShapeWidth()
     if (!current)
         return;
     connectOff();
-    const double factor = ui->aspectLockButton->isChecked()
-        ? aspectFactor(ui->widthEdit->value(), current->curRect.width())
-        : 1.0;
+    const double width = shapeWidth();
+    const double factor = ui->aspectLockButton->isChecked() ? aspectFactor(width, current->curRect.width()) : 1.0;
+    const double height = shapeHeight() * factor;
     recordPreviousGeometry();
-    resizeCurrent(ui->widthEdit->value(), ui->heightEdit->value() * factor);
+    resizeCurrent(width, height);
     emit shapeChanged(true);
     connectOn();
 }
@@ -142,11 +157,11 @@ void ItemShapeWidget::updateShapeHeight()
     if (!current)
         return;
     connectOff();
-    const double factor = ui->aspectLockButton->isChecked()
-        ? aspectFactor(ui->heightEdit->value(), current->curRect.height())
-        : 1.0;
+    const double height = shapeHeight();
+    const double factor = ui->aspectLockButton->isChecked() ? aspectFactor(height, current->curRect.height()) : 1.0;
+    const double width = shapeWidth() * factor;
     recordPreviousGeometry();
-    resizeCurrent(ui->widthEdit->value() * factor, ui->heightEdit->value());
+    resizeCurrent(width, height);
     emit shapeChanged(true);
     connectOn();
 }
@@ -174,9 +189,43 @@ void ItemShapeWidget::fillFromCurrent()
     fitRangesToWorkArea();
     ui->posXEdit->setValue(current->curRect.x());
     ui->posYEdit->setValue(current->curRect.y());
-    ui->rotateEdit->setValue(static_cast<int>(current->angle));
+    ui->rotateEdit->setValue(shownRotation(current->angle, ui->rotateEdit));
     ui->widthEdit->setValue(current->curRect.width());
     ui->heightEdit->setValue(current->curRect.height());
+    shown = Shown{ui->posXEdit->value(), ui->posYEdit->value(), ui->widthEdit->value(),
+                  ui->heightEdit->value(), ui->rotateEdit->value()};
+}
+
+// The value an edit writes for each box: the box's own where the user changed
+// what it showed, else the frame's exact value.
+double ItemShapeWidget::positionX() const
+{
+    const double typed = ui->posXEdit->value();
+    return typed == shown.x ? current->curRect.x() : typed;
+}
+
+double ItemShapeWidget::positionY() const
+{
+    const double typed = ui->posYEdit->value();
+    return typed == shown.y ? current->curRect.y() : typed;
+}
+
+double ItemShapeWidget::shapeWidth() const
+{
+    const double typed = ui->widthEdit->value();
+    return typed == shown.width ? current->curRect.width() : typed;
+}
+
+double ItemShapeWidget::shapeHeight() const
+{
+    const double typed = ui->heightEdit->value();
+    return typed == shown.height ? current->curRect.height() : typed;
+}
+
+double ItemShapeWidget::rotation() const
+{
+    const int typed = ui->rotateEdit->value();
+    return typed == shown.rotation ? current->angle : typed;
 }
 
 // The undo record of an edit takes the old geometry of every selected frame

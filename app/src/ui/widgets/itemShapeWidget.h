@@ -36,7 +36,25 @@ private:
     void fitRangesToWorkArea();
     void resizeCurrent(double width, double height);
     void recordPreviousGeometry();
+    double positionX() const;
+    double positionY() const;
+    double shapeWidth() const;
+    double shapeHeight() const;
+    double rotation() const;
 
     Ui_ItemShapeWidget *ui = nullptr;
     GraphicsFlexibleFrame *current = nullptr;
+
+    // What the boxes showed when they were last filled from the frame. A box
+    // still showing it was not changed by the user, and an edit of another
+    // box leaves the frame's exact value behind it (the boxes round).
+    struct Shown
+    {
+        double x = 0.0;
+        double y = 0.0;
+        double width = 0.0;
+        double height = 0.0;
+        int rotation = 0;
+    };
+    Shown shown;
 };

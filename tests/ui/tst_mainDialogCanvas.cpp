@@ -1,0 +1,147 @@
+#include "common/dataManager.h"
+#include "common/sysParam.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/itemInfo.h"
+#include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
+#include "ui/mainDialog.h"
+
+#include "support/canvasFixture.h"
+#include "support/itemFixture.h"
+#include "support/simulatedPortList.h"
+
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+// The canvas as the main window shows it: what the window has drawn on the
+// screen, read back from the window's own pixels.
+class TstMainDialogCanvas : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir exeDir;
+    QTemporaryDir dir;
+    SimulatedPortList ports;
+    std::unique_ptr<MainDialog> window;
+
+    MainView *view() const { return window->findChild<MainView *>(); }
+    MainScene *scene() const { return qobject_cast<MainScene *>(view()->scene()); }
+
+    // The viewport as the window last put it on the screen, not painted anew.
+    QImage shownViewport() const
+    {
+        QWidget *viewport = view()->viewport();
+        const QPoint inWindow = viewport->mapTo(window.get(), QPoint(0, 0));
+        return window->windowHandle()->screen()
+            ->grabWindow(window->winId(), inWindow.x(), inWindow.y(), viewport->width(), viewport->height())
+            .toImage();
+    }
+
+    // Pixels outside the work area that are not the view's background, in
+    // the band the selection's handles reach.
+    int marksAroundTheWorkArea() const
+    {
+        const QImage shot = shownViewport();
+        const QColor background = view()->backgroundBrush().color();
+        const QRect area = view()->mapFromScene(scene()->workArea->rect()).boundingRect();
+        const QRect band = area.adjusted(-30, -30, 30, 30) & shot.rect();
+        int marks = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = band.left(); x <= band.right(); ++x) {
+                if (area.adjusted(-1, -1, 1, 1).contains(x, y))
+                    continue;
+                if (shot.pixelColor(x, y) != background)
+                    ++marks;
+            }
+        }
+        return marks;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SysParam *param = SysParam::getInstance();
+        param->setExecutableFolder(exeDir.path());
+        param->setLaserType(1);
+        param->setNotifyUpgrade(false);
+        MainDialog::setMachineLinkOptions(ports.options());
+    }
+
+    void init()
+    {
+        MainDialog::resetFinalized();
+        SysParam::getInstance()->setCurrentProject(QString());
+        DataManager::getInstance()->isSaved = true;
+        window = std::make_unique<MainDialog>(nullptr);
+        window->resize(1000, 700);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QResizeEvent resize(window->size(), window->size());
+        QCoreApplication::sendEvent(window.get(), &resize);
+    }
+
+    void cleanup()
+    {
+        DataManager::getInstance()->isSaved = true;
+        window.reset();
+    }
+
+    // New Project leaves nothing of the old selection on the screen, also
+    // where the handles of frames at the work area's corners reach beyond it,
+    // and neither does a delete.
+    void newProjectLeavesNoHandlesDrawn_data()
+    {
+        QTest::addColumn<QList<QRectF>>("frames");
+        QTest::addColumn<QString>("how");
+        const QRectF area(QPointF(0, 0), SysParam::getInstance()->getWorkArea());
+        const QRectF corner(area.right() - 40, area.bottom() - 30, 40, 30);
+        const QRectF origin(0, 0, 40, 30);
+        QTest::newRow("frame in the far corner, Ctrl+N") << QList<QRectF>{corner} << "keys";
+        QTest::newRow("frame at the origin, Ctrl+N") << QList<QRectF>{origin} << "keys";
+        QTest::newRow("frames in both corners, menu") << QList<QRectF>{origin, corner} << "menu";
+        // Any frame taken off the canvas, not only by a new project.
+        QTest::newRow("frame in the far corner, Delete") << QList<QRectF>{corner} << "delete";
+        QTest::newRow("frame partly off the work area, Delete")
+            << QList<QRectF>{corner.translated(20, 15)} << "delete";
+    }
+    void newProjectLeavesNoHandlesDrawn()
+    {
+        QFETCH(QList<QRectF>, frames);
+        QFETCH(QString, how);
+
+        QStringList paths;
+        for (int i = 0; i < frames.size(); ++i)
+            paths << ItemFixture::drawing(dir, QStringLiteral("part%1.svg").arg(i), 40, 30);
+        emit scene()->dropFiles(paths);
+        const QList<ItemInfo *> items = DataManager::getInstance()->ImageItem();
+        QCOMPARE(items.size(), frames.size());
+        for (int i = 0; i < frames.size(); ++i) {
+            CanvasFixture::place(items.at(i)->frame, frames.at(i));
+            QVERIFY(items.at(i)->frame->isSelected());
+        }
+        // The handles are on the screen beyond the work area's edges.
+        QTRY_VERIFY(marksAroundTheWorkArea() > 0);
+
+        DataManager::getInstance()->isSaved = true;
+        if (how == QLatin1String("keys")) {
+            view()->setFocus();
+            QTest::keyClick(view()->viewport(), Qt::Key_N, Qt::ControlModifier);
+        } else if (how == QLatin1String("delete")) {
+            view()->setFocus();
+            QTest::keyClick(view()->viewport(), Qt::Key_Delete);
+        } else {
+            window->onClickNewProject();
+        }
+        QVERIFY(DataManager::getInstance()->ImageItem().isEmpty());
+        QTRY_COMPARE(marksAroundTheWorkArea(), 0);
+    }
+};
+
+QTEST_MAIN(TstMainDialogCanvas)
+#include "tst_mainDialogCanvas.moc"
