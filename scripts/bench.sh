@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (release) and runs each of them.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-ensure_packages libbenchmark-dev librsvg2-bin
+ensure_packages libbenchmark-dev librsvg2-bin openclipart-svg
 
 BUILD_DIR="$REPO_ROOT/build-bench"
 cmake -S "$REPO_ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release \
