@@ -250,7 +250,11 @@ void BM_WindowStartToFirstByte(benchmark::State &state)
         return;
     }
     DataManager *data = DataManager::getInstance();
-    for (int batch = 0; jobCharacters(data->getGcode()) < targetCharacters && batch < 20; ++batch) {
+    const auto jobSize = [data] {
+        data->createGcode();
+        return jobCharacters(data->getGcode());
+    };
+    for (int batch = 0; jobSize() < targetCharacters && batch < 20; ++batch) {
         if (!window.addItems(window.mixedItems(10))) {
             state.SkipWithError("the items did not load");
             return;
@@ -291,6 +295,7 @@ void BM_WindowStartToFirstByte(benchmark::State &state)
             break;
         }
         state.SetIterationTime(seconds);
+        data->createGcode();
         state.counters["job_MB"] = jobCharacters(data->getGcode()) / 1e6;
         state.counters["gui_longest_gap_ms"] = gui.longestGapMsecs();
         state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();

@@ -389,6 +389,14 @@ bool MainDialog::eventFilter(QObject *watched, QEvent *event)
         canvasButtonHeld = false;
         // Queued, so that the estimate sees the layout the release has made.
         queueEstimationTime();
+    } else if (event->type() == QEvent::GraphicsSceneMouseMove) {
+        // A release the canvas never saw (the grab taken away) must not keep
+        // the estimate waiting: the view tracks the mouse, so the next move
+        // tells that no button is held.
+        if (canvasButtonHeld && static_cast<QGraphicsSceneMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            canvasButtonHeld = false;
+            queueEstimationTime();
+        }
     } else if (event->type() == QEvent::KeyPress) {
         const QKeyEvent *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers();
