@@ -170,7 +170,7 @@ void estimateRequest(benchmark::State &state, Moved moved)
         }
     }
     qint64 characters = 0;
-    for (const QString &piece : data->getGcode())
+    for (const QString &piece : window->estimatedJob())
         characters += piece.size() + 1;
     state.counters["job_text_MB"] = characters / 1e6;
     state.counters["drawings"] = drawings;
