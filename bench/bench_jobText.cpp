@@ -205,7 +205,7 @@ void projectSizes(benchmark::internal::Benchmark *bench)
         ->Arg(10)
         ->Arg(100)
         ->Arg(1000)
-        ->MinTime(5)
+        ->Iterations(20)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }
