@@ -1,15 +1,20 @@
-// The canvas with a thousand items, drawings and pictures mixed, shown in the
-// editing view at the size the window gives it: one mouse move of a drag, a
-// full repaint, a zoom step and a pan step, each timed with the paint it
-// causes.
+// The canvas as a user meets it in the main window (drags, clicks and
+// releases among 100 and 1,000 real items, timed from the mouse event to the
+// painted result), and beside it synthetic cases on a bare scene and view
+// with a thousand made-up items: one mouse move of a drag, a full repaint, a
+// zoom step and a pan step, each timed with the paint it causes.
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
+#include "ui/mainDialog.h"
 #include "ui/widgets/itemShapeWidget.h"
 
 #include "support/canvasFixture.h"
 #include "support/itemFixture.h"
+#include "support/messageRecorder.h"
+#include "support/shownWindow.h"
+#include "support/stallWatch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,8 +26,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -163,7 +170,7 @@ void reportPaints(benchmark::State &state, BusyCanvas &canvas)
 // One drawing in the middle of the canvas, upright (0) or turned (1), is
 // pressed and dragged to and fro; each iteration is one mouse move and the
 // paint it brings.
-void BM_CanvasDragMove(benchmark::State &state)
+void BM_SyntheticCanvasDragMove(benchmark::State &state)
 {
     BusyCanvas &canvas = busyCanvas();
     MainView *view = canvas.canvas.view;
@@ -197,10 +204,10 @@ void BM_CanvasDragMove(benchmark::State &state)
     canvas.canvas.scene->unselect();
     canvas.settle();
 }
-BENCHMARK(BM_CanvasDragMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SyntheticCanvasDragMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The whole view painted again with nothing changed (an expose).
-void BM_CanvasRepaint(benchmark::State &state)
+void BM_SyntheticCanvasRepaint(benchmark::State &state)
 {
     BusyCanvas &canvas = busyCanvas();
     canvas.canvas.view->actualSize();
@@ -210,10 +217,10 @@ void BM_CanvasRepaint(benchmark::State &state)
         canvas.canvas.view->viewport()->repaint();
     reportPaints(state, canvas);
 }
-BENCHMARK(BM_CanvasRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SyntheticCanvasRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One zoom button step, in and out in turn, with the paint at the new scale.
-void BM_CanvasZoomStep(benchmark::State &state)
+void BM_SyntheticCanvasZoomStep(benchmark::State &state)
 {
     BusyCanvas &canvas = busyCanvas();
     MainView *view = canvas.canvas.view;
@@ -233,10 +240,10 @@ void BM_CanvasZoomStep(benchmark::State &state)
     view->actualSize();
     canvas.settle();
 }
-BENCHMARK(BM_CanvasZoomStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SyntheticCanvasZoomStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Zoomed in two steps, the view scrolled to and fro by a tenth of its width.
-void BM_CanvasPanStep(benchmark::State &state)
+void BM_SyntheticCanvasPanStep(benchmark::State &state)
 {
     BusyCanvas &canvas = busyCanvas();
     MainView *view = canvas.canvas.view;
@@ -261,15 +268,266 @@ void BM_CanvasPanStep(benchmark::State &state)
     view->actualSize();
     canvas.settle();
 }
-BENCHMARK(BM_CanvasPanStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SyntheticCanvasPanStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+// The real main window, shown with its estimator, holding 100 or 1,000 real
+// drawings and pictures: what a user meets when dragging, clicking and
+// releasing. Each mouse event goes to the editing view's viewport as the
+// platform delivers it and is timed until the viewport has painted its
+// result and the event loop has run what the event queued.
+namespace {
+
+constexpr int MoveIntervalMsecs = 16;
+
+// One window at a time, kept for the benchmarks that use the same project.
+std::unique_ptr<ShownWindow> sharedWindow;
+int sharedWindowItems = 0;
+
+ShownWindow *shownWindow(benchmark::State &state, int itemCount)
+{
+    if (sharedWindow && sharedWindowItems == itemCount)
+        return sharedWindow.get();
+    sharedWindow.reset();
+    auto window = std::make_unique<ShownWindow>();
+    if (!window->open() || !window->addItems(window->mixedItems(itemCount))) {
+        state.SkipWithError("the window did not come up with its items");
+        return nullptr;
+    }
+    sharedWindow = std::move(window);
+    sharedWindowItems = itemCount;
+    return sharedWindow.get();
+}
+
+// Estimates started (each one builds the parameter lines once).
+class EstimateCounter
+{
+public:
+    int count() const { return recorder.count(QStringLiteral("Set driver power")); }
+
+private:
+    MessageRecorder recorder;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+ItemInfo *firstItem(ShownWindow *window, bool raster, bool filled)
+{
+    const QStringList filledPaths = ShownWindow::filledDrawings();
+    // From the middle of the project, where later items lie over it.
+    for (int i = window->items.size() / 2; i < window->items.size(); ++i) {
+        ItemInfo *item = window->items.at(i);
+        const bool isFilled = filledPaths.contains(item->filePath);
+        if (item->isRaster() == raster
+            && (raster || (filled ? item->filePath == filledPaths.first() : !isFilled)))
+            return item;
+    }
+    return nullptr;
+}
+
+// A drawing is pressed and dragged to and fro; each iteration is one mouse
+// move with its paint. The estimates asked while the button is held and after
+// the release are counted.
+void BM_WindowDragMove(benchmark::State &state)
+{
+    ShownWindow *window = shownWindow(state, int(state.range(0)));
+    if (!window)
+        return;
+    ItemInfo *item = firstItem(window, false, false);
+    const QPointF grip = ShownWindow::grip(item);
+    EstimateCounter estimates;
+    window->press(grip);
+    window->untilPainted(200);
+    std::vector<double> moves;
+    QElapsedTimer clock;
+    QElapsedTimer pace;
+    pace.start();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const double dx = 2.0 * ((step % 20) < 10 ? step % 10 : 10 - step % 10);
+        // A hand moves the mouse at the display's rate: one move per 16 ms,
+        // the event loop running in between.
+        while (pace.elapsed() < MoveIntervalMsecs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        pace.start();
+        clock.start();
+        window->move(grip + QPointF(dx, dx / 2));
+        if (!window->untilPainted()) {
+            state.SkipWithError("the view did not paint");
+            break;
+        }
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        moves.push_back(seconds * 1e3);
+    }
+    const int duringDrag = estimates.count();
+    // Dropped 2 mm right of where it was picked up, so that the job changed.
+    const QPointF drop = grip + QPointF(state.iterations() % 2 == 0 ? 2.0 : -2.0, 0);
+    window->move(drop);
+    window->untilPainted(200);
+    window->release(drop);
+    window->untilPainted(200);
+    window->waitForEstimate(10 * 60 * 1000);
+    state.counters["median_ms"] = median(moves);
+    state.counters["slowest_ms"] = moves.empty() ? 0 : *std::max_element(moves.begin(), moves.end());
+    state.counters["estimates_while_held"] = duringDrag;
+    qint64 characters = 0;
+    for (const ItemInfo *each : window->items) {
+        for (const QString &line : each->gcode)
+            characters += line.size() + 1;
+    }
+    state.counters["job_MB"] = characters / 1e6;
+    state.counters["estimates_after_release"] = estimates.count() - duringDrag;
+}
+BENCHMARK(BM_WindowDragMove)
+    ->ArgName("items")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A click on a drawing that selects it and moves nothing, from the press to
+// the paint after the release, with everything the release queued; the
+// clicks select two drawings in turn. The job stays what it was, so its
+// estimate stays on show.
+void BM_WindowClickUnchanged(benchmark::State &state)
+{
+    ShownWindow *window = shownWindow(state, int(state.range(0)));
+    if (!window)
+        return;
+    window->waitForEstimate(10 * 60 * 1000);
+    const QList<ItemInfo *> targets {firstItem(window, false, false), firstItem(window, true, false)};
+    const QString shown = window->estimateText();
+    EstimateCounter estimates;
+    std::vector<double> clicks;
+    int labelChanges = 0;
+    QElapsedTimer clock;
+    int round = 0;
+    for (auto _ : state) {
+        const QPointF at = ShownWindow::grip(targets.at(round++ % 2));
+        clock.start();
+        window->press(at);
+        QCoreApplication::processEvents();
+        window->release(at);
+        window->untilPainted();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        clicks.push_back(seconds * 1e3);
+        if (window->estimateText() != shown)
+            ++labelChanges;
+    }
+    window->waitForEstimate(10 * 60 * 1000);
+    state.counters["median_ms"] = median(clicks);
+    state.counters["slowest_ms"] = clicks.empty() ? 0 : *std::max_element(clicks.begin(), clicks.end());
+    state.counters["estimates"] = estimates.count();
+    state.counters["clicks_not_showing_it"] = labelChanges;
+}
+BENCHMARK(BM_WindowClickUnchanged)
+    ->ArgName("items")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A drawing of the 100-item project, plain (0) or filled (1), is pressed,
+// dragged by 3 mm in four moves and released, once per iteration, the
+// estimate of the previous drag over. Timed: the release, from the event to
+// the paint with everything it queued (the shape-change record, the item's
+// new G-code, the estimate request), in wall time; and over the whole
+// gesture until its estimate is shown, the longest the GUI thread went
+// without serving a 1 ms timer and the longest CPU time it spent in one go.
+void BM_WindowReleaseAfterMove(benchmark::State &state)
+{
+    ShownWindow *window = shownWindow(state, 100);
+    if (!window)
+        return;
+    ItemInfo *item = firstItem(window, false, state.range(0) == 1);
+    if (!item) {
+        state.SkipWithError("no such drawing in the project");
+        return;
+    }
+    const QRectF placed = item->frame->curRect;
+    if (state.range(0) == 1) {
+        // The filled drawing as large as a user engraves one alone.
+        CanvasFixture::place(item->frame, QRectF(placed.topLeft(), QSizeF(250, 190)));
+        window->window->wrapperEstimationTime();
+    }
+    std::vector<double> releases;
+    double longestStall = 0;
+    double longestBusy = 0;
+    QElapsedTimer clock;
+    int round = 0;
+    for (auto _ : state) {
+        window->waitForEstimate(10 * 60 * 1000);
+        const QPointF from = ShownWindow::grip(item);
+        const QPointF to = from + QPointF(round++ % 2 == 0 ? 3.0 : -3.0, 0);
+        StallWatch gui;
+        gui.start();
+        window->press(from);
+        window->untilPainted(50);
+        for (int step = 1; step <= 4; ++step) {
+            window->move(from + (to - from) * step / 4.0);
+            window->untilPainted(200);
+        }
+        clock.start();
+        window->release(to);
+        window->untilPainted();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        window->waitForEstimate(10 * 60 * 1000);
+        gui.stop();
+        longestStall = std::max(longestStall, gui.longestGapMsecs());
+        longestBusy = std::max(longestBusy, gui.longestBusyMsecs());
+        state.SetIterationTime(seconds);
+        releases.push_back(seconds * 1e3);
+        if (ShownWindow::grip(item) == from) {
+            state.SkipWithError("the drag did not take the drawing");
+            break;
+        }
+    }
+    if (state.range(0) == 1) {
+        CanvasFixture::place(item->frame, placed);
+        window->window->wrapperEstimationTime();
+        window->waitForEstimate(10 * 60 * 1000);
+    }
+    state.counters["release_median_ms"] = median(releases);
+    state.counters["release_slowest_ms"] = releases.empty() ? 0 : *std::max_element(releases.begin(), releases.end());
+    state.counters["gesture_longest_stall_ms"] = longestStall;
+    state.counters["gesture_longest_busy_ms"] = longestBusy;
+}
+BENCHMARK(BM_WindowReleaseAfterMove)
+    ->ArgName("filled")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The program's log lines are not the benchmark's output.
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(quiet);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     sharedCanvas.reset();
+    sharedWindow.reset();
     return 0;
 }

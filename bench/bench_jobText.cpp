@@ -1,4 +1,6 @@
-// The GUI-thread part of a time estimate: the main window's request builds the
+// Start through the real window, timed from the answer Yes to the first byte
+// at a simulated firmware; and synthetic cases of the GUI-thread part of a
+// time estimate on made-up drawings: the main window's request builds the
 // whole job text (the store's job G-code with every item's G-code, and the
 // window's parameter lines) before the estimator's thread takes over. Timed as
 // the CPU time of the GUI thread alone, for projects of 10, 100 and 1,000
@@ -19,17 +21,26 @@
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
 
+#include "support/firmwareSimulator.h"
 #include "support/itemFixture.h"
+#include "support/modalDriver.h"
+#include "support/shownWindow.h"
 #include "support/simulatedPortList.h"
+#include "support/stallWatch.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -159,7 +170,7 @@ void estimateRequest(benchmark::State &state, Moved moved)
         }
     }
     qint64 characters = 0;
-    for (const QString &piece : data->getGcode())
+    for (const QString &piece : window->estimatedJob())
         characters += piece.size() + 1;
     state.counters["job_text_MB"] = characters / 1e6;
     state.counters["drawings"] = drawings;
@@ -175,12 +186,12 @@ void estimateRequest(benchmark::State &state, Moved moved)
     window.reset();
 }
 
-void BM_EstimateRequestJobText(benchmark::State &state)
+void BM_SyntheticEstimateRequestEveryMoved(benchmark::State &state)
 {
     estimateRequest(state, Moved::Every);
 }
 
-void BM_EstimateRequestOneMoved(benchmark::State &state)
+void BM_SyntheticEstimateRequestOneMoved(benchmark::State &state)
 {
     estimateRequest(state, Moved::One);
 }
@@ -194,16 +205,122 @@ void projectSizes(benchmark::internal::Benchmark *bench)
         ->Arg(10)
         ->Arg(100)
         ->Arg(1000)
-        ->MinTime(5)
+        ->Iterations(20)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_EstimateRequestJobText)->Apply(projectSizes);
-BENCHMARK(BM_EstimateRequestOneMoved)->Apply(projectSizes);
+BENCHMARK(BM_SyntheticEstimateRequestEveryMoved)->Apply(projectSizes);
+BENCHMARK(BM_SyntheticEstimateRequestOneMoved)->Apply(projectSizes);
+
+// Start through the real window: a project of real drawings and pictures whose
+// job text is about 20 MB, its estimate on show, a simulated firmware at the
+// line rate. Times the answer Yes to the start question until the first byte
+// reaches the firmware, which includes the window building the job text and
+// handing it to the machine link, and the longest the GUI thread went without
+// serving a 1 ms timer meanwhile.
+namespace {
+
+qint64 jobCharacters(const QStringList &pieces)
+{
+    qint64 characters = 0;
+    for (const QString &piece : pieces)
+        characters += piece.size() + 1;
+    return characters;
+}
+
+bool connected(const ShownWindow &window)
+{
+    for (const QLabel *label : window.window->findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("Connected.") && label->isVisible())
+            return true;
+    }
+    return false;
+}
+
+void BM_WindowStartToFirstByte(benchmark::State &state)
+{
+    const qint64 targetCharacters = 20 * 1000 * 1000;
+    FirmwareSimulator firmware(FirmwareSimulator::GrantMode::Unasked);
+    firmware.setByteTimeMicroseconds(87);
+    ShownWindow window;
+    window.ports.set({firmware.portEntry()});
+    if (!window.open()) {
+        state.SkipWithError("the window did not come up");
+        return;
+    }
+    DataManager *data = DataManager::getInstance();
+    const auto jobSize = [data] {
+        data->createGcode();
+        return jobCharacters(data->getGcode());
+    };
+    for (int batch = 0; jobSize() < targetCharacters && batch < 20; ++batch) {
+        if (!window.addItems(window.mixedItems(10))) {
+            state.SkipWithError("the items did not load");
+            return;
+        }
+    }
+    QElapsedTimer wait;
+    wait.start();
+    while (!connected(window) && wait.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!connected(window)) {
+        state.SkipWithError("the simulated machine was not found");
+        return;
+    }
+    auto *start = window.window->findChild<QAbstractButton *>(QStringLiteral("StartProcessing"));
+    auto *reset = window.window->findChild<QAbstractButton *>(QStringLiteral("ResetProcessing"));
+    for (auto _ : state) {
+        firmware.clearReceived();
+        QElapsedTimer clock;
+        StallWatch gui;
+        whenModalShown([&](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->button(QMessageBox::Yes))
+                return false;
+            gui.start();
+            clock.start();
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        });
+        start->click();
+        while (firmware.received().isEmpty() && (!clock.isValid() || clock.elapsed() < 120000)) {
+            QCoreApplication::processEvents();
+            QThread::usleep(100);
+        }
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        gui.stop();
+        if (firmware.received().isEmpty()) {
+            state.SkipWithError("no byte reached the firmware");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        data->createGcode();
+        state.counters["job_MB"] = jobCharacters(data->getGcode()) / 1e6;
+        state.counters["gui_longest_gap_ms"] = gui.longestGapMsecs();
+        state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
+        // The stop line, then the head home; the next start finds the link idle.
+        reset->click();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+BENCHMARK(BM_WindowStartToFirstByte)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The program's log lines are not the benchmark's output.
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(quiet);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -11,6 +11,7 @@
 #include "machine/vandroMachine.h"
 #include "support/firmwareSimulator.h"
 #include "support/simulatedPortList.h"
+#include "support/stallWatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,56 +65,6 @@ bool waitFor(const std::function<bool()> &done, int msecs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return done();
 }
-
-qint64 threadCpuNanoseconds()
-{
-    timespec t {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// The longest time between two timeouts of a 1 ms timer on the calling
-// thread, from start() on: how long that thread's event loop stalled. On a
-// loaded machine a stall may be the scheduler's, so the most CPU time the
-// thread spent between two timeouts (its own work) is kept as well.
-class StallWatch
-{
-public:
-    void start()
-    {
-        timer.setInterval(1);
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
-        clock.start();
-        last = 0;
-        lastCpu = threadCpuNanoseconds();
-        timer.start();
-    }
-    void stop()
-    {
-        tick();
-        timer.stop();
-    }
-    double longestGapMsecs() const { return longest / 1e6; }
-    double longestBusyMsecs() const { return longestCpu / 1e6; }
-
-private:
-    void tick()
-    {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-        const qint64 cpu = threadCpuNanoseconds();
-        longestCpu = std::max(longestCpu, cpu - lastCpu);
-        lastCpu = cpu;
-    }
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    qint64 lastCpu = 0;
-    qint64 longestCpu = 0;
-};
 
 void BM_StreamJobAtLineRate(benchmark::State &state)
 {

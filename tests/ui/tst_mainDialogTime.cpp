@@ -6,6 +6,7 @@
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
 
+#include "support/canvasFixture.h"
 #include "support/messageRecorder.h"
 #include "support/modalDriver.h"
 #include "support/paramPanelFixture.h"
@@ -15,6 +16,9 @@
 #include "ui/widgets/verticalOrderedWidget.h"
 
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -49,6 +53,24 @@ private:
     static bool showsResult(const MainDialog &window)
     {
         return label(window).startsWith(QStringLiteral("Required Times :  "));
+    }
+
+    // The job text a start would send now, built the long way round: the
+    // parameter lines and every line of the store's job G-code.
+    static QString currentJobText()
+    {
+        const SysParam *param = SysParam::getInstance();
+        DataManager *data = DataManager::getInstance();
+        data->createGcode();
+        return (QStringList {QStringLiteral("\nM96X400Y%1\n").arg(param->getDriverPower()),
+                             QStringLiteral("\nG0F%1\n").arg(param->getOffMachiningSpeed())}
+                + data->getGcode())
+            .join(QLatin1Char('\n'));
+    }
+
+    static QString estimatedText(const MainDialog &window)
+    {
+        return window.estimatedJob().join(QLatin1Char('\n'));
     }
 
     // A drawing of one outline, 30 x 20 mm, at the given offset.
@@ -143,12 +165,15 @@ private slots:
     }
 
     void dragIsEstimatedAfterTheRelease();
+    void clickThatChangesNothingKeepsTheEstimate();
+    void failedLoadIsEstimatedAsItStands();
     void eachChangeOfTheJobIsEstimated_data();
     void eachChangeOfTheJobIsEstimated();
 };
 
-// A drag on the canvas is estimated as it stands after the release: the
-// release's shape change has been recorded before the job text is built.
+// A drag on the canvas is estimated once, as it stands after the release:
+// nothing is estimated while the button is held, and the release's shape
+// change has been recorded before the job text is built.
 void TstMainDialogTime::dragIsEstimatedAfterTheRelease()
 {
     auto window = newWindow();
@@ -158,22 +183,19 @@ void TstMainDialogTime::dragIsEstimatedAfterTheRelease()
     QCoreApplication::sendEvent(window.get(), &resize);
     MainView *view = window->findChild<MainView *>();
     MainScene *scene = qobject_cast<MainScene *>(view->scene());
+    QTRY_VERIFY(showsResult(*window));
 
-    const QString path = dir.filePath(QStringLiteral("plate.svg"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40mm\" height=\"40mm\" viewBox=\"0 0 40 40\">"
-               "<rect x=\"2\" y=\"2\" width=\"36\" height=\"36\" fill=\"none\" stroke=\"#000000\"/></svg>");
-    file.close();
+    emit scene->dropFiles({writeDrawing(QStringLiteral("plate.svg"), 2)});
     DataManager *data = DataManager::getInstance();
-    QMap<QString, EN_LOAD_STATE> states;
-    const QList<ItemInfo *> items = data->loadImage({path}, &states);
-    QCOMPARE(items.size(), 1);
-    data->appendItems(items);
-    items.first()->setItemToScene(scene);
-    const QRectF before = items.first()->frame->curRect;
-    QTest::qWait(300); // no estimate left running
+    QCOMPARE(data->ImageItem().size(), 1);
+    ItemInfo *item = data->ImageItem().first();
+    scene->unselect();
+    QTRY_COMPARE(estimatedText(*window), currentJobText());
+    QTRY_VERIFY(showsResult(*window));
+    const QString shown = label(*window);
+    const QRectF before = item->frame->curRect;
 
+    MessageRecorder recorder;
     const QPoint from = view->mapFromScene(before.center());
     const QPoint to = view->mapFromScene(before.center() + QPointF(30, 20));
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
@@ -181,17 +203,136 @@ void TstMainDialogTime::dragIsEstimatedAfterTheRelease()
         QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(view->viewport(), &move);
+        // Whatever the moves queued has run.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
+    QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 0);
+    QCOMPARE(label(*window), shown);
+
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY(item->frame->curRect.topLeft() != before.topLeft());
+    QTRY_COMPARE(recorder.count(QStringLiteral("Set driver power")), 1);
+    QTRY_VERIFY(showsResult(*window));
+    QCOMPARE(estimatedText(*window), currentJobText());
     QTest::qWait(200);
+    QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 1);
 
-    QVERIFY(items.first()->frame->curRect.topLeft() != before.topLeft());
-    const QStringList estimated = data->getGcode();
-    QVERIFY(!estimated.isEmpty());
-    data->createGcode();
-    QCOMPARE(estimated, data->getGcode());
+    data->isSaved = true;
+    window->close();
+    window.reset();
+    data->dataClear();
+    data->freeClearedItems();
+}
 
-    items.first()->removeItemFromScene(scene);
+// Clicks that select, reselect or deselect leave the job as it was: nothing
+// is estimated and the estimate on show stays.
+void TstMainDialogTime::clickThatChangesNothingKeepsTheEstimate()
+{
+    auto window = newWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QResizeEvent resize(QSize(640, 480), window->size());
+    QCoreApplication::sendEvent(window.get(), &resize);
+    MainView *view = window->findChild<MainView *>();
+    MainScene *scene = qobject_cast<MainScene *>(view->scene());
+    QTRY_VERIFY(showsResult(*window));
+    emit scene->dropFiles({writeDrawing(QStringLiteral("left.svg"), 1), writeDrawing(QStringLiteral("right.svg"), 6)});
+    DataManager *data = DataManager::getInstance();
+    QCOMPARE(data->ImageItem().size(), 2);
+    ItemInfo *left = data->ImageItem().first();
+    ItemInfo *right = data->ImageItem().last();
+    CanvasFixture::place(right->frame, right->frame->curRect.translated(60, 40));
+    window->wrapperEstimationTime();
+    scene->unselect();
+    QTRY_COMPARE(estimatedText(*window), currentJobText());
+    QTRY_VERIFY(showsResult(*window));
+    const QString shown = label(*window);
+
+    MessageRecorder recorder;
+    const auto click = [view](QPointF scenePos) {
+        const QPoint at = view->mapFromScene(scenePos);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    click(left->frame->curRect.center());
+    QCOMPARE(scene->selectedFlexFrame(), QList<GraphicsFlexibleFrame *>{left->frame});
+    click(left->frame->curRect.center());
+    click(right->frame->curRect.center());
+    QCOMPARE(scene->selectedFlexFrame(), QList<GraphicsFlexibleFrame *>{right->frame});
+    click(QPointF(250, 200)); // empty canvas
+    QVERIFY(scene->selectedFlexFrame().isEmpty());
+    QTest::qWait(200);
+    QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 0);
+    QCOMPARE(label(*window), shown);
+    QCOMPARE(estimatedText(*window), currentJobText());
+
+    data->isSaved = true;
+    window->close();
+    window.reset();
+    data->dataClear();
+    data->freeClearedItems();
+}
+
+// A load that stops at an invalid item leaves the items read before it on
+// the canvas; the estimate shown is theirs, not the previous project's.
+void TstMainDialogTime::failedLoadIsEstimatedAsItStands()
+{
+    auto window = newWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    MainScene *scene = qobject_cast<MainScene *>(window->findChild<MainView *>()->scene());
+    DataManager *data = DataManager::getInstance();
+    QTRY_VERIFY(showsResult(*window));
+
+    // A project of one drawing and a second item that cannot be read.
+    emit scene->dropFiles({writeDrawing(QStringLiteral("kept.svg"), 3)});
+    const QString path = dir.filePath(QStringLiteral("broken.vnp"));
+    QCOMPARE(data->saveProject(path), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonObject project = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonArray images = project.value(QStringLiteral("Image")).toArray();
+    QJsonObject invalid = images.at(0).toObject();
+    invalid.insert(QStringLiteral("ImageType"), 9);
+    images.append(invalid);
+    project.insert(QStringLiteral("Image"), images);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(project).toJson());
+    file.close();
+
+    // The project before: three drawings, estimated.
+    data->isSaved = true;
+    window->onClickNewProject();
+    emit scene->dropFiles({writeDrawing(QStringLiteral("a.svg"), 1), writeDrawing(QStringLiteral("b.svg"), 4),
+                           writeDrawing(QStringLiteral("c.svg"), 7)});
+    QTRY_COMPARE(estimatedText(*window), currentJobText());
+    QTRY_VERIFY(showsResult(*window));
+    const QString before = currentJobText();
+
+    data->isSaved = true;
+    QString message;
+    whenModalShown([&message](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (!box)
+            return false;
+        message = box->text();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+    emit scene->dropFiles({path});
+    QCOMPARE(message, QStringLiteral("Existing invalid data."));
+    QCOMPARE(data->imageNameList(), QStringList {QStringLiteral("kept.svg")});
+    QVERIFY(currentJobText() != before);
+    QTRY_COMPARE(estimatedText(*window), currentJobText());
+    QTRY_VERIFY(showsResult(*window));
+
+    data->isSaved = true;
+    window->close();
+    window.reset();
     data->dataClear();
     data->freeClearedItems();
 }
@@ -269,9 +410,7 @@ void TstMainDialogTime::eachChangeOfTheJobIsEstimated()
     QVERIFY(showsResult(*window));
     QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 1);
     // The estimate was made from the job as it stands now.
-    const QStringList estimated = data->getGcode();
-    data->createGcode();
-    QCOMPARE(estimated, data->getGcode());
+    QCOMPARE(estimatedText(*window), currentJobText());
 
     data->isSaved = true;
     window->close();

@@ -223,6 +223,19 @@ void DataManager::createGcode()
     gcodeList.append(QStringLiteral("M81\nS0\nG0X0Y0\n"));
 }
 
+QStringList DataManager::createJobText()
+{
+    QStringList pieces {QStringLiteral("~\nG30\n"), QStringLiteral("G90\nM80\n")};
+    for (ItemInfo *item : qAsConst(itemList)) {
+        const QString text = item->transformToGcodeText();
+        // An item without lines adds nothing to the joined text.
+        if (!item->gcode.isEmpty())
+            pieces.append(text);
+    }
+    pieces.append(QStringLiteral("M81\nS0\nG0X0Y0\n"));
+    return pieces;
+}
+
 QStringList DataManager::getGcode() const
 {
     return gcodeList;

@@ -82,6 +82,12 @@ public:
     void modified();
     void createGcode();
     QStringList getGcode() const;
+    // The same job as createGcode(), in pieces that give the same text when
+    // joined with line feeds: the frame's pieces and one piece per item that
+    // has G-code, its lines joined. Few pieces, each shared with the item
+    // while it stays as it is, so that two jobs compare and travel cheaply;
+    // gcodeList is left alone.
+    QStringList createJobText();
     QRectF processRange() const;
 
     int saveProject(QString path);

@@ -302,6 +302,17 @@ void ItemInfo::transformToGcode()
     writtenGcode = gcode;
 }
 
+QString ItemInfo::transformToGcodeText()
+{
+    transformToGcode();
+    // The lines reused from the cache are the very list joined last time.
+    if (!gcode.isSharedWith(joinedGcode) && gcode != joinedGcode) {
+        joinedGcode = gcode;
+        joinedGcodeText = gcode.join(QLatin1Char('\n'));
+    }
+    return joinedGcodeText;
+}
+
 bool ItemInfo::isRaster() const
 {
     return frame && frame->rotateGripHidden;

@@ -69,6 +69,9 @@ public:
     void setCheckedCopied(QString newName, int n);
     void setCopiedPos(int n);
     void transformToGcode();
+    // transformToGcode(), then the lines joined with line feeds, as they
+    // stand in the job text; joined again only when the lines changed.
+    QString transformToGcodeText();
     bool isRaster() const;
     void applyProcessRange(QRectF *range) const;
     bool isSkipData() const;
@@ -104,4 +107,7 @@ private:
     bool writtenGcodeValid = false;
     GcodeInputs writtenGcodeInputs;
     QStringList writtenGcode;
+    // The lines last joined and their text.
+    QStringList joinedGcode;
+    QString joinedGcodeText;
 };

@@ -7,3 +7,8 @@ void ProcessTimeCalculateBehavior::processStart(QString gcode)
     const ProcessTime estimate(gcode);
     emit processFinished(estimate.calc());
 }
+
+void ProcessTimeCalculateBehavior::processStart(QStringList pieces)
+{
+    processStart(pieces.join(QLatin1Char('\n')));
+}

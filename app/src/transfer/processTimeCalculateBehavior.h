@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // The estimator's worker: lives in the estimation thread and runs one estimate
 // per request, in the order the requests arrive.
@@ -14,6 +15,7 @@ public:
 
 public slots:
     void processStart(QString gcode);
+    void processStart(QStringList pieces);
 
 signals:
     // Whole seconds: a time of day would wrap after 24 hours.

@@ -13,6 +13,7 @@ ProcessTimeCalculator::ProcessTimeCalculator()
     behavior->moveToThread(thread);
     connect(behavior, SIGNAL(processFinished(int)), this, SLOT(onCalculateFinished(int)));
     connect(this, SIGNAL(calcurateStart(QString)), behavior, SLOT(processStart(QString)));
+    connect(this, SIGNAL(calcurateStart(QStringList)), behavior, SLOT(processStart(QStringList)));
     setCalculating(false);
     setUpdateRequest(false);
     thread->start(QThread::InheritPriority);
@@ -33,6 +34,12 @@ void ProcessTimeCalculator::calculate(QString gcode)
 {
     setCalculating(true);
     emit calcurateStart(gcode);
+}
+
+void ProcessTimeCalculator::calculate(QStringList pieces)
+{
+    setCalculating(true);
+    emit calcurateStart(pieces);
 }
 
 bool ProcessTimeCalculator::isCalculating() const

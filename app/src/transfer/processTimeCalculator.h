@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <atomic>
@@ -21,6 +22,9 @@ public:
     ~ProcessTimeCalculator() override;
 
     void calculate(QString gcode);
+    // The job text in pieces, as they are joined with line feeds; only the
+    // estimation thread joins them.
+    void calculate(QStringList pieces);
 
     bool isCalculating() const;
     void setCalculating(bool value);
@@ -29,6 +33,7 @@ public:
 
 signals:
     void calcurateStart(QString);
+    void calcurateStart(QStringList);
     // The same estimate twice: in whole seconds, then as a time of day, which
     // wraps after 24 hours.
     void estimateFinished(int seconds);

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QGraphicsSceneMouseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -378,9 +379,24 @@ bool MainDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched != scene)
         return QMainWindow::eventFilter(watched, event);
 
-    if (event->type() == QEvent::GraphicsSceneMouseRelease) {
+    if (event->type() == QEvent::GraphicsSceneMousePress
+        || event->type() == QEvent::GraphicsSceneMouseDoubleClick) {
+        // The right button's menu takes its own release; the changes its
+        // commands make are asked for as they come.
+        if (static_cast<QGraphicsSceneMouseEvent *>(event)->button() != Qt::RightButton)
+            canvasButtonHeld = true;
+    } else if (event->type() == QEvent::GraphicsSceneMouseRelease) {
+        canvasButtonHeld = false;
         // Queued, so that the estimate sees the layout the release has made.
         queueEstimationTime();
+    } else if (event->type() == QEvent::GraphicsSceneMouseMove) {
+        // A release the canvas never saw (the grab taken away) must not keep
+        // the estimate waiting: the view tracks the mouse, so the next move
+        // tells that no button is held.
+        if (canvasButtonHeld && static_cast<QGraphicsSceneMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            canvasButtonHeld = false;
+            queueEstimationTime();
+        }
     } else if (event->type() == QEvent::KeyPress) {
         const QKeyEvent *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers();

@@ -56,6 +56,9 @@ public:
     static void setUpdaterLauncher(UpdaterLauncher launcher);
     static void setMachineLinkOptions(const MachineLinkOptions &options);
     static void resetFinalized() { finalized = false; }
+    // The job text of the estimate last started, in the pieces it was handed
+    // over in.
+    QStringList estimatedJob() const { return estimatedJobText; }
 
 public slots:
     void autoDisplayUpdateMessage();
@@ -122,7 +125,8 @@ protected:
 private slots:
     void importFiles(QStringList files);
     void materialsUpdate();
-    // Asks for an estimate once the changes being handled now are done.
+    // Asks for an estimate once the changes being handled now are done; the
+    // estimate is made only when the job is not the one estimated last.
     void queueEstimationTime();
     void runQueuedEstimationTime();
 
@@ -150,9 +154,16 @@ private:
     void commandFinal();
     void graphicsAreaFinal();
 
+    // Time display: starts an estimate, or leaves one re-run pending; unless
+    // forced, only when the job is not the one estimated last.
+    void requestEstimationTime(bool forced);
+
     // Job control.
     void processStart();
     QStringList createProcessGCode();
+    // The two parameter lines, and the log lines that tell them.
+    QStringList parameterGCode() const;
+    void logParameterGCode() const;
     int checkProcessAreaOfImages();
     // Dissolves the canvas group (each item then holds its own placement) and
     // checks the work area; false when items lie outside it.
@@ -213,6 +224,10 @@ private:
     MaterialListModel *materialModel = nullptr;
     int jogStep = 3;
     bool estimationQueued = false;
+    // A mouse button is held on the canvas: the edit is not over, and its
+    // release asks for the estimate.
+    bool canvasButtonHeld = false;
+    QStringList estimatedJobText;
 
     inline static bool finalized = false;
 };

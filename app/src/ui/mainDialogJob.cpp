@@ -87,20 +87,31 @@ void MainDialog::processStart()
     machine->start();
 }
 
+// The pieces of the job: few and large, so that the machine link's join is
+// one copy of the text.
 QStringList MainDialog::createProcessGCode()
 {
-    dataManager->createGcode();
-    return createParameterGCode() + dataManager->getGcode();
+    return createParameterGCode() + dataManager->createJobText();
 }
 
 QStringList MainDialog::createParameterGCode()
 {
+    logParameterGCode();
+    return parameterGCode();
+}
+
+QStringList MainDialog::parameterGCode() const
+{
     const SysParam *param = SysParam::getInstance();
-    const quint16 driverPower = param->getDriverPower();
-    const quint16 seekSpeed = param->getOffMachiningSpeed();
-    qInfo() << QStringLiteral("Set driver power %1").arg(driverPower);
-    qInfo() << QStringLiteral("Set seek speed %1").arg(seekSpeed);
-    return {QStringLiteral("\nM96X400Y%1\n").arg(driverPower), QStringLiteral("\nG0F%1\n").arg(seekSpeed)};
+    return {QStringLiteral("\nM96X400Y%1\n").arg(param->getDriverPower()),
+            QStringLiteral("\nG0F%1\n").arg(param->getOffMachiningSpeed())};
+}
+
+void MainDialog::logParameterGCode() const
+{
+    const SysParam *param = SysParam::getInstance();
+    qInfo() << QStringLiteral("Set driver power %1").arg(param->getDriverPower());
+    qInfo() << QStringLiteral("Set seek speed %1").arg(param->getOffMachiningSpeed());
 }
 
 bool MainDialog::ungroupAndCheckWorkArea()

@@ -181,6 +181,11 @@ void MainDialog::applyProject(int code)
     onUpdateGraphics();
     const QString name = dataManager->projectName();
     setWindowTitle(titleFor(name.isEmpty() ? tr("Undefined") : name));
+    if (code == 603 || code == 602) {
+        // The canvas holds what loaded before the failure, if anything: the
+        // estimate shown must be of that job, not of the project before.
+        requestEstimationTime(false);
+    }
     if (code == 603) {
         showErrMes(QtInfoMsg, tr("Existing invalid data."));
     } else if (code == 602) {

@@ -1,9 +1,27 @@
 #include "ui/mainDialog.h"
 
+#include "common/dataManager.h"
 #include "transfer/processTimeCalculator.h"
 #include "ui_mainDialog.h"
 
 #include <QLabel>
+
+namespace {
+
+// Pieces that the job text shares with the items compare by their data
+// first, so that an unchanged job of many megabytes compares in microseconds.
+bool sameJob(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (!a.at(i).isSharedWith(b.at(i)) && a.at(i) != b.at(i))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void MainDialog::wrapperEstimationTime()
 {
@@ -12,9 +30,25 @@ void MainDialog::wrapperEstimationTime()
 
 void MainDialog::recalculateEstimationTime()
 {
+    requestEstimationTime(true);
+}
+
+void MainDialog::requestEstimationTime(bool forced)
+{
     // A re-run or a queued request may still arrive after the close has
     // deleted the canvas whose items the job text is made from.
     if (!isAlive())
+        return;
+    // The drag or click goes on; its release asks again.
+    if (canvasButtonHeld)
+        return;
+    if (forced && timeCalculator->isCalculating()) {
+        timeCalculator->setUpdateRequest(true);
+        return;
+    }
+    const QStringList job = parameterGCode() + dataManager->createJobText();
+    // The same job has the same estimate: the one shown or the one coming.
+    if (!forced && sameJob(job, estimatedJobText))
         return;
     if (timeCalculator->isCalculating()) {
         timeCalculator->setUpdateRequest(true);
@@ -22,7 +56,11 @@ void MainDialog::recalculateEstimationTime()
     }
     timeCalculator->setCalculating(true);
     ui->NeedTime->setText(tr("Calculating Required Times...  "));
-    timeCalculator->calculate(createProcessGCode().join(QLatin1Char('\n')));
+    logParameterGCode();
+    estimatedJobText = job;
+    // Joined on the estimator's thread: the GUI thread's part does not grow
+    // with the job.
+    timeCalculator->calculate(job);
 }
 
 void MainDialog::updateEstimationTime(QTime time)
@@ -51,8 +89,9 @@ void MainDialog::showEstimationTime(int seconds)
 void MainDialog::queueEstimationTime()
 {
     // Every change of one pass of the event loop asks once, after the change
-    // has been handled.
-    if (estimationQueued)
+    // has been handled; while a button is held on the canvas, its release
+    // asks.
+    if (estimationQueued || canvasButtonHeld)
         return;
     estimationQueued = true;
     QMetaObject::invokeMethod(this, "runQueuedEstimationTime", Qt::QueuedConnection);
@@ -61,5 +100,5 @@ void MainDialog::queueEstimationTime()
 void MainDialog::runQueuedEstimationTime()
 {
     estimationQueued = false;
-    wrapperEstimationTime();
+    requestEstimationTime(false);
 }
