@@ -50,6 +50,14 @@ private:
         return window.findChild<QLabel *>(QStringLiteral("NeedTime"))->text();
     }
 
+    // What is queued now and what that queues in turn, as a few passes of
+    // the event queue handle it: an estimate still waiting would start.
+    static void handleQueuedWork()
+    {
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::sendPostedEvents();
+    }
+
     static bool showsResult(const MainDialog &window)
     {
         return label(window).startsWith(QStringLiteral("Required Times :  "));
@@ -370,7 +378,8 @@ void TstMainDialogTime::eachChangeOfTheJobIsEstimated()
         data->ImageItem().first()->frame->setSelected(true);
     if (change == QLatin1String("paste"))
         window->onClickCopy();
-    QCoreApplication::sendPostedEvents();
+    // The set-up's own changes are estimated first.
+    QTRY_COMPARE(estimatedText(*window), currentJobText());
     QTRY_VERIFY(showsResult(*window));
 
     MessageRecorder recorder;
@@ -406,7 +415,7 @@ void TstMainDialogTime::eachChangeOfTheJobIsEstimated()
     }
 
     QTRY_VERIFY(showsResult(*window));
-    QCoreApplication::sendPostedEvents();
+    handleQueuedWork();
     QVERIFY(showsResult(*window));
     QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 1);
     // The estimate was made from the job as it stands now.

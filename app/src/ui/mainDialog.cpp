@@ -6,6 +6,7 @@
 #include "presets/libraryListModel.h"
 #include "presets/materialListModel.h"
 #include "transfer/processTimeCalculator.h"
+#include "ui/afterRepaint.h"
 #include "ui/command/commandManager.h"
 #include "ui/dialogs/machineSettingDialog.h"
 #include "ui/dialogs/progressDialog.h"
@@ -122,6 +123,7 @@ void MainDialog::mainUIInit()
     if (isMacOs())
         ui->RedoButton->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z));
     timeCalculator = new ProcessTimeCalculator();
+    estimationAfterRepaint = new AfterRepaint([this]() { runQueuedEstimationTime(); }, this);
     qInfo() << QStringLiteral("MainUI Initialized.");
 }
 

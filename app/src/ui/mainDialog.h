@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class AfterRepaint;
 class CommandManager;
 class DataManager;
 class LibraryListModel;
@@ -125,8 +126,9 @@ protected:
 private slots:
     void importFiles(QStringList files);
     void materialsUpdate();
-    // Asks for an estimate once the changes being handled now are done; the
-    // estimate is made only when the job is not the one estimated last.
+    // Asks for an estimate once the changes being handled now are done and
+    // painted; the estimate is made only when the job is not the one
+    // estimated last.
     void queueEstimationTime();
     void runQueuedEstimationTime();
 
@@ -223,7 +225,7 @@ private:
     SelectListDialog *materialDialog = nullptr;
     MaterialListModel *materialModel = nullptr;
     int jogStep = 3;
-    bool estimationQueued = false;
+    AfterRepaint *estimationAfterRepaint = nullptr;
     // A mouse button is held on the canvas: the edit is not over, and its
     // release asks for the estimate.
     bool canvasButtonHeld = false;

@@ -2,6 +2,7 @@
 
 #include "common/dataManager.h"
 #include "transfer/processTimeCalculator.h"
+#include "ui/afterRepaint.h"
 #include "ui_mainDialog.h"
 
 #include <QLabel>
@@ -89,16 +90,14 @@ void MainDialog::showEstimationTime(int seconds)
 void MainDialog::queueEstimationTime()
 {
     // Every change of one pass of the event loop asks once, after the change
-    // has been handled; while a button is held on the canvas, its release
-    // asks.
-    if (estimationQueued || canvasButtonHeld)
+    // has been handled and shown; while a button is held on the canvas, its
+    // release asks.
+    if (canvasButtonHeld)
         return;
-    estimationQueued = true;
-    QMetaObject::invokeMethod(this, "runQueuedEstimationTime", Qt::QueuedConnection);
+    estimationAfterRepaint->request();
 }
 
 void MainDialog::runQueuedEstimationTime()
 {
-    estimationQueued = false;
     requestEstimationTime(false);
 }
