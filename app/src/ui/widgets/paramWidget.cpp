@@ -73,7 +73,7 @@ void ParamWidget::widgetCreate()
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
 
     for (ParamData *data : item->params)
-        setRowData(new ParamRow(item->isRaster(), data, nullptr));
+        setRowData(new ParamRow(item->isRaster(), data, nullptr, table->viewport()));
     fitParamColumns(table);
 
     connect(ui->MinimizeButton, SIGNAL(clicked()), this, SLOT(toggleAction()));
@@ -119,8 +119,8 @@ void ParamWidget::moveRow(int prev, int curr)
     if (prev < 0 || prev >= rows.size() || curr < 0 || curr >= rows.size())
         return;
     ParamRow *old = rows.takeAt(prev);
-    auto *moved = new ParamRow(item->isRaster(), old->getData(), nullptr);
     CustomTableWidget *table = ui->PathParamTable;
+    auto *moved = new ParamRow(item->isRaster(), old->getData(), nullptr, table->viewport());
     table->removeRow(prev);
     delete old;
     rows.insert(curr, moved);
