@@ -21,15 +21,6 @@
 
 namespace {
 
-// Each panel remembers the item it was built for: formal names need not be
-// unique in a project file, items are.
-const char *const panelItemProperty = "panelItem";
-
-ItemInfo *itemOfPanel(const ParamWidget *panel)
-{
-    return reinterpret_cast<ItemInfo *>(panel->property(panelItemProperty).value<quintptr>());
-}
-
 ListedDataCore *pickedEntry(SelectListDialog *picker, QAbstractItemModel *model)
 {
     if (!model)
@@ -68,9 +59,11 @@ void MainDialog::onUpdateParam()
 
 void MainDialog::buildParamPanels()
 {
+    // By item, not by formal name: names need not be unique in a project
+    // file, items are.
     QHash<ItemInfo *, ParamWidget *> panels;
     for (ParamWidget *panel : ui->ParamDisplayArea->findChildren<ParamWidget *>())
-        panels.insert(itemOfPanel(panel), panel);
+        panels.insert(panel->shownItem(), panel);
 
     QList<QWidget *> added;
     QList<ItemInfo *> newItems;
@@ -88,7 +81,6 @@ void MainDialog::buildParamPanels()
         // Built inside the column: a panel built alone and then moved in
         // would take the window's style anew, every widget of it over again.
         auto *panel = new ParamWidget(item, column);
-        panel->setProperty(panelItemProperty, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
         // Reordering an item's rows changes the job without an undo record;
         // the close question must still know about it.
         for (CustomTableWidget *table : panel->findChildren<CustomTableWidget *>())
