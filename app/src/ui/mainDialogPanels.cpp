@@ -21,6 +21,12 @@
 
 namespace {
 
+// Panels built between two passes of the event loop. Every panel leaves
+// zero-time timers and posted events that only the event loop disposes of;
+// piled up for a whole project they make each further panel slower, so the
+// loop gets a pass (without user input) after every few panels.
+constexpr int PanelsPerPass = 100;
+
 ListedDataCore *pickedEntry(SelectListDialog *picker, QAbstractItemModel *model)
 {
     if (!model)
@@ -32,12 +38,6 @@ ListedDataCore *pickedEntry(SelectListDialog *picker, QAbstractItemModel *model)
 }
 
 } // namespace
-
-// Panels built between two passes of the event loop. Every panel leaves
-// zero-time timers and posted events that only the event loop disposes of;
-// piled up for a whole project they make each further panel slower, so the
-// loop gets a pass (without user input) after every few panels.
-constexpr int PanelsPerPass = 100;
 
 void MainDialog::onUpdateParam()
 {
