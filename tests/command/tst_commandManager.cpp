@@ -14,6 +14,8 @@
 #include "support/modalDriver.h"
 
 #include <QFileDialog>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -110,6 +112,72 @@ private:
         frame->curRect = rect;
         frame->angle = angle;
         canvas->manager->shapeChangeCommand(true);
+    }
+
+    // The frames a user can click: every visible frame, the group's included.
+    QList<GraphicsFlexibleFrame *> clickableFrames() const
+    {
+        QList<GraphicsFlexibleFrame *> frames;
+        for (QGraphicsItem *item : canvas->scene->items(Qt::AscendingOrder)) {
+            if (item->type() == GraphicsFlexibleFrame::Type && item->isVisible())
+                frames.append(static_cast<GraphicsFlexibleFrame *>(item));
+        }
+        return frames;
+    }
+
+    // One user step: "import NAME", "select NAME ..." (formal names, "group"
+    // for the current group's frame), "copy", "paste", "paste at", "delete",
+    // "group", "ungroup", "undo", "redo".
+    bool step(const QString &text)
+    {
+        const QStringList words = text.split(' ');
+        const QString verb = words.first();
+        if (verb == "import") {
+            canvas->manager->importCommnad(QStringList{drawing(words.at(1))});
+        } else if (verb == "select") {
+            QList<GraphicsFlexibleFrame *> frames;
+            for (const QString &name : words.mid(1)) {
+                GraphicsFlexibleFrame *frame = name == "group" ? (canvas->scene->currentGroup
+                                                                      ? canvas->scene->currentGroup->groupFrame
+                                                                      : nullptr)
+                                                               : canvas->frame(name);
+                if (!frame)
+                    return false;
+                frames.append(frame);
+            }
+            canvas->select(frames);
+        } else if (verb == "copy") {
+            canvas->scene->copyFlexFrame();
+        } else if (text == "paste at") {
+            canvas->manager->pasteCommnad(QPointF(200, 150));
+        } else if (verb == "paste") {
+            canvas->manager->pasteCommnad();
+        } else if (verb == "delete") {
+            canvas->manager->deleteCommand();
+        } else if (verb == "group") {
+            canvas->manager->groupCommand();
+        } else if (verb == "ungroup") {
+            canvas->manager->ungroupCommand();
+        } else if (verb == "undo") {
+            canvas->manager->undo();
+        } else if (verb == "redo") {
+            canvas->manager->redo();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // Two items of the project sharing a formal name, or an empty text.
+    static QString sharedName()
+    {
+        QSet<QString> seen;
+        for (const QString &name : DataManager::getInstance()->imageNameList()) {
+            if (seen.contains(name))
+                return name;
+            seen.insert(name);
+        }
+        return QString();
     }
 
 private slots:
@@ -244,7 +312,8 @@ private slots:
         canvas->manager->pasteCommnad();
         QStringList names = store->imageNameList();
         names.sort();
-        QCOMPARE(names, (QStringList{"cut.svg", "kept.svg", "kept_1.svg"}));
+        // The deleted item is kept for undo, so its copy takes a name of its own.
+        QCOMPARE(names, (QStringList{"cut_1.svg", "kept.svg", "kept_1.svg"}));
 
         canvas->select({kept});
         canvas->scene->copyFlexFrame();
@@ -686,6 +755,85 @@ private slots:
         QCOMPARE(canvas->scene->selectedFlexFrame(), QList<GraphicsFlexibleFrame *>{frame});
     }
 
+    // No two items of the project ever share a formal name: the name check
+    // counts the items kept for undo and paste and the copies made before in
+    // the same paste. Every item outside the work area gets a row of its own.
+    void namesStayUnique_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("paste after an undone paste")
+            << QStringList{"import p.svg", "import p.svg", "select p.svg p_1.svg", "copy", "delete", "paste",
+                           "undo", "import p.svg", "paste"}
+            << QStringList{"p_1_2.svg", "p_3.svg", "p_4.svg"};
+        QTest::newRow("group frame and loose frame, grouped again")
+            << QStringList{"import a.svg", "import b.svg", "import c.svg", "select a.svg b.svg", "group",
+                           "select group c.svg", "copy", "undo", "select a.svg b.svg c.svg", "group", "paste"}
+            << QStringList{"a.svg", "a_1.svg", "b.svg", "b_1.svg", "c.svg", "c_1.svg", "c_2.svg"};
+        QTest::newRow("redo keeps the names it had")
+            << QStringList{"import p.svg", "select p.svg", "copy", "paste", "undo", "paste at", "undo", "redo",
+                           "delete", "undo", "import p.svg"}
+            << QStringList{"p.svg", "p_2.svg", "p_3.svg"};
+    }
+
+    void namesStayUnique()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, names);
+        for (const QString &text : steps) {
+            QVERIFY2(step(text), qPrintable(text));
+            QVERIFY2(sharedName().isEmpty(), qPrintable(text + ": " + sharedName()));
+        }
+        QStringList actual = store->imageNameList();
+        actual.sort();
+        QCOMPARE(actual, names);
+        canvas->manager->ungroupCommand();
+        for (ItemInfo *item : store->ImageItem())
+            CanvasFixture::place(item->frame, QRectF(500, 300, 150, 150));
+        QCOMPARE(store->dataCheck(QRectF(0, 0, 600, 400)).size(), store->ImageItem().size());
+    }
+
+    // A seeded random walk through the editing commands: after every step
+    // the project's formal names are unique and the canvas shows exactly the
+    // project's items.
+    void randomEditsKeepNamesUnique()
+    {
+        QRandomGenerator random(20261216);
+        const QStringList files{"p.svg", "q.svg", "p_1.svg"};
+        const QStringList actions{"import", "import", "copy", "paste", "paste at", "delete", "group",
+                                  "ungroup", "undo", "undo", "redo", "select"};
+        QStringList done;
+        for (int i = 0; i < 300; ++i) {
+            const QString action = actions.at(random.bounded(actions.size()));
+            if (action == "import") {
+                QVERIFY(step("import " + files.at(random.bounded(files.size()))));
+            } else if (action == "select" || action == "copy" || action == "delete" || action == "group") {
+                QList<GraphicsFlexibleFrame *> frames;
+                for (GraphicsFlexibleFrame *frame : clickableFrames()) {
+                    if (random.bounded(3) == 0)
+                        frames.append(frame);
+                }
+                canvas->select(frames);
+                if (action != "select")
+                    QVERIFY(step(action));
+            } else {
+                QVERIFY(step(action));
+            }
+            done.append(action);
+            const QString shared = sharedName();
+            QVERIFY2(shared.isEmpty(), qPrintable(QString("step %1 (after %2): %3 twice")
+                                                      .arg(i)
+                                                      .arg(done.mid(qMax(0, done.size() - 8)).join(", "))
+                                                      .arg(shared)));
+            int onCanvas = 0;
+            for (ItemInfo *item : store->ImageItem()) {
+                QVERIFY(item->frame);
+                onCanvas += item->frame->scene() == canvas->scene ? 1 : 0;
+            }
+            QCOMPARE(onCanvas, store->ImageItem().size());
+        }
+    }
+
     // Copied items live until the project is cleared; their copies paste
     // even when the record that took them out has left the history.
     void pasteOutlivesTheHistory_data()
@@ -736,16 +884,16 @@ private slots:
         QCOMPARE(pastes(), 2);
         QStringList names = store->imageNameList();
         names.sort();
-        // A copy whose source's name is free again takes that name and place.
+        // The deleted source is still kept, so its name stays taken.
         if (copied == "deleted item")
-            expected << "a.svg" << "a_1.svg";
+            expected << "a_1.svg" << "a_2.svg";
         else
             expected << "a_1.svg" << "a_2.svg" << "b_1.svg" << "b_2.svg";
         expected.sort();
         QCOMPARE(names, expected);
         if (copied == "deleted item") {
-            QCOMPARE(canvas->frame("a.svg")->curRect, QRectF(100, 100, 20, 10));
-            QCOMPARE(canvas->frame("a_1.svg")->curRect, QRectF(300, 200, 20, 10));
+            QCOMPARE(canvas->frame("a_1.svg")->curRect, QRectF(110, 110, 20, 10));
+            QCOMPARE(canvas->frame("a_2.svg")->curRect, QRectF(300, 200, 20, 10));
         } else {
             QCOMPARE(canvas->frame("a_1.svg")->curRect, QRectF(110, 110, 20, 10));
         }

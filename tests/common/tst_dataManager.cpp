@@ -138,13 +138,61 @@ private slots:
         QCOMPARE(copy->frame->curRect, QRectF(50, 60, 10, 10));
         QVERIFY(!store.itemList.contains(copy));
 
-        // The source's name is free again: the copy keeps name and place.
+        // A source taken out of the project is still kept (for undo), so its
+        // name stays taken, as does the copy's, appended or not.
         store.removeItems({first});
         ItemInfo *lone = store.loadImage(first, &state);
         QVERIFY(lone);
-        QCOMPARE(lone->formalName(), QString("logo.png"));
-        QCOMPARE(lone->frame->curRect, QRectF(30, 40, 10, 10));
-        QCOMPARE(lone->copyIndex, 0);
+        QCOMPARE(lone->formalName(), QString("logo_3.png"));
+        QCOMPARE(lone->frame->curRect, QRectF(60, 70, 10, 10));
+        QCOMPARE(lone->copyIndex, 3);
+    }
+
+    // Names are checked against every item the store keeps, in the project or
+    // not, and become free again only when those items are freed.
+    void keptItemsKeepTheirNames()
+    {
+        DataManager store;
+        QList<ItemInfo *> items;
+        for (const QString folder : {"one", "two", "three", "four"})
+            items.append(imported(store, "logo.png", folder));
+        QCOMPARE(formalNames(items), (QStringList{"logo.png", "logo_1.png", "logo_2.png", "logo_3.png"}));
+
+        store.removeItems({items.at(1)});
+        QCOMPARE(imported(store, "logo.png", "five")->formalName(), QString("logo_4.png"));
+
+        // The item out of the project is freed: the lowest free counter again.
+        store.freeClearedItems();
+        QCOMPARE(imported(store, "logo.png", "six")->formalName(), QString("logo_1.png"));
+        QCOMPARE(imported(store, "logo.png", "seven")->formalName(), QString("logo_5.png"));
+
+        // Cleared and freed, every name is free.
+        store.dataClear();
+        store.freeClearedItems();
+        QCOMPARE(imported(store, "logo.png", "eight")->formalName(), QString("logo.png"));
+    }
+
+    // A project file keeps its names, equal ones included; what comes after
+    // is named against them.
+    void loadedNamesAreKeptAndCounted()
+    {
+        DataManager source;
+        ItemInfo *first = imported(source, "logo.svg", "one");
+        ItemInfo *second = imported(source, "logo.svg", "two");
+        QVERIFY(first && second);
+        second->name = first->name;
+        const QString path = dir.filePath("twice.vnp");
+        QCOMPARE(source.saveProject(path), 0);
+
+        DataManager store;
+        QCOMPARE(store.loadProject(path), 0);
+        QCOMPARE(store.imageNameList(), (QStringList{"logo.svg", "logo.svg"}));
+        QCOMPARE(imported(store, "logo.svg", "three")->formalName(), QString("logo_1.svg"));
+        EN_LOAD_STATE state = LOAD_STATE_NONE;
+        ItemInfo *copy = store.loadImage(store.itemList.first(), &state);
+        QVERIFY(copy);
+        QCOMPARE(copy->formalName(), QString("logo_2.svg"));
+        QCOMPARE(store.imageNameList(), (QStringList{"logo.svg", "logo.svg", "logo_1.svg"}));
     }
 
     void batchResultsPerPath()

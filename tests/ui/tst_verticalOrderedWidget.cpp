@@ -93,6 +93,42 @@ private slots:
         QCOMPARE(layout->stretch(0), 0);
     }
 
+    // Panels added at once to a shown column are shown and laid out in the
+    // order given, before the event loop runs; added to a hidden column they
+    // show with it, hidden panels stay hidden.
+    void addedPanelsStandInOrder_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shown column") << true;
+        QTest::newRow("hidden column") << false;
+    }
+
+    void addedPanelsStandInOrder()
+    {
+        QFETCH(bool, shown);
+        Column c(2);
+        if (!shown)
+            c.column->hide();
+        QList<QWidget *> added;
+        for (int i = 0; i < 4; ++i) {
+            auto *panel = new QWidget(c.column);
+            panel->setFixedSize(300, 50 + i);
+            added << panel;
+        }
+        added[2]->hide();
+        c.column->addWidgets(added);
+        if (!shown)
+            c.column->show();
+        QCOMPARE(c.column->QWidget::layout()->count(), 6);
+        for (int i = 0; i < added.size(); ++i)
+            QCOMPARE(c.column->QWidget::layout()->itemAt(2 + i)->widget(), added[i]);
+        QVERIFY(added[0]->isVisible() && added[1]->isVisible() && added[3]->isVisible());
+        QVERIFY(!added[2]->isVisible());
+        QCOMPARE(added[0]->y(), c.panels[1]->geometry().bottom() + 1 + 10);
+        QCOMPARE(added[1]->y(), added[0]->geometry().bottom() + 1 + 10);
+        QCOMPARE(added[3]->y(), added[1]->geometry().bottom() + 1 + 10);
+    }
+
     // Drags through the platform's drag loop: title to title moves the panel
     // and reports it; anything else leaves the column as it was.
     void dragTitle_data()

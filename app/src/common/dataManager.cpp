@@ -5,6 +5,7 @@
 
 #include <QGraphicsScene>
 #include <QJsonDocument>
+#include <QSet>
 #include <QtDebug>
 
 DataManager::DataManager() = default;
@@ -17,8 +18,37 @@ DataManager::~DataManager()
 
 void DataManager::adopt(ItemInfo *item)
 {
-    if (item && !ownedItems.contains(item))
-        ownedItems.append(item);
+    if (!item || ownedNames.contains(item))
+        return;
+    ownedItems.append(item);
+    const QString name = item->formalName();
+    ownedNames.insert(item, name);
+    countName(name, 1);
+}
+
+void DataManager::release(ItemInfo *item)
+{
+    const auto found = ownedNames.constFind(item);
+    if (found == ownedNames.constEnd())
+        return;
+    countName(found.value(), -1);
+    ownedNames.erase(found);
+    ownedItems.removeOne(item);
+}
+
+void DataManager::countName(const QString &formalName, int change)
+{
+    int &count = namesInUse[formalName];
+    count += change;
+    if (count <= 0) {
+        namesInUse.remove(formalName);
+        takenBelow.clear();
+    }
+}
+
+bool DataManager::isNameTaken(const QString &formalName) const
+{
+    return namesInUse.contains(formalName);
 }
 
 void DataManager::destroy(ItemInfo *item)
@@ -42,11 +72,15 @@ void DataManager::dataClear()
 
 void DataManager::freeClearedItems()
 {
+    const QSet<ItemInfo *> inProject(itemList.cbegin(), itemList.cend());
     const QList<ItemInfo *> owned = ownedItems;
     ownedItems.clear();
+    ownedNames.clear();
+    namesInUse.clear();
+    takenBelow.clear();
     for (ItemInfo *item : owned) {
-        if (itemList.contains(item))
-            ownedItems.append(item);
+        if (inProject.contains(item))
+            adopt(item);
         else
             destroy(item);
     }
@@ -77,7 +111,7 @@ QList<ItemInfo *> DataManager::loadImage(const QStringList &paths,
     QList<ItemInfo *> loaded;
     for (const QString &path : paths) {
         EN_LOAD_STATE state = LOAD_STATE_NONE;
-        if (ItemInfo *item = loadFile(path, &state, loaded))
+        if (ItemInfo *item = loadFile(path, &state))
             loaded.append(item);
         if (states)
             states->insert(path, state);
@@ -87,11 +121,10 @@ QList<ItemInfo *> DataManager::loadImage(const QStringList &paths,
 
 ItemInfo *DataManager::loadImage(const QString &path, EN_LOAD_STATE *state)
 {
-    return loadFile(path, state, {});
+    return loadFile(path, state);
 }
 
-ItemInfo *DataManager::loadFile(const QString &path, EN_LOAD_STATE *state,
-                                const QList<ItemInfo *> &batch)
+ItemInfo *DataManager::loadFile(const QString &path, EN_LOAD_STATE *state)
 {
     auto *item = new ItemInfo();
     const EN_LOAD_STATE result = item->setup(path, engraveParam);
@@ -101,7 +134,7 @@ ItemInfo *DataManager::loadFile(const QString &path, EN_LOAD_STATE *state,
         destroy(item);
         return nullptr;
     }
-    checkName(item, batch);
+    checkName(item);
     adopt(item);
     return item;
 }
@@ -126,27 +159,33 @@ ItemInfo *DataManager::loadImage(ItemInfo *source, EN_LOAD_STATE *state)
     return item;
 }
 
-void DataManager::checkName(ItemInfo *item, const QList<ItemInfo *> &batch)
+// Every item the store keeps counts, not only the project's: an item taken
+// out by a delete or an undone import or paste comes back by undo or redo
+// under the name it had, and a copy of an item is kept as its source is.
+void DataManager::checkName(ItemInfo *item)
 {
     if (!item)
         return;
-    const auto taken = [&](const QString &formal) {
-        if (getImageWithFormalName(formal))
-            return true;
-        for (const ItemInfo *other : batch) {
-            if (other != item && other->formalName() == formal)
-                return true;
-        }
-        return false;
-    };
+    // A kept item being named again does not stand in its own way.
+    const auto kept = ownedNames.constFind(item);
+    const bool isKept = kept != ownedNames.constEnd();
+    if (isKept)
+        countName(kept.value(), -1);
     const QString base = item->name;
-    QString candidate = base;
-    int n = 0;
-    while (taken(candidate + QLatin1Char('.') + item->suffix)) {
-        ++n;
-        candidate = base + QStringLiteral("_%1").arg(n);
-    }
+    const QPair<QString, QString> key(base, item->suffix);
+    int n = takenBelow.value(key, 0);
+    const auto candidateOf = [&base](int counter) {
+        return counter == 0 ? base : base + QStringLiteral("_%1").arg(counter);
+    };
+    QString candidate = candidateOf(n);
+    while (isNameTaken(candidate + QLatin1Char('.') + item->suffix))
+        candidate = candidateOf(++n);
+    takenBelow.insert(key, n);
     item->setCheckedCopied(candidate, n);
+    if (isKept) {
+        ownedNames.insert(item, item->formalName());
+        countName(item->formalName(), 1);
+    }
 }
 
 QStringList DataManager::imageNameList() const

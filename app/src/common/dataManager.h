@@ -4,10 +4,12 @@
 #include "transfer/paramData.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -69,9 +71,10 @@ public:
     QGraphicsSvgItem *cloneCenterGraphics(GraphicsFlexibleFrame *frame);
     void setMaterialData(MaterialListedData *material);
 
-    // Makes the item's formal name unique among the project's items and the
-    // items already built in the same batch.
-    void checkName(ItemInfo *item, const QList<ItemInfo *> &batch = {});
+    // Makes the item's formal name unique among every item the store keeps:
+    // the project's, those the undo history and the copy list hold, and the
+    // items built before it in the same batch.
+    void checkName(ItemInfo *item);
     QStringList imageNameList() const;
     ItemInfo *getImageWithFormalName(QString formalName) const;
     QString projectName() const;
@@ -115,10 +118,15 @@ public:
     QStringList gcodeList;
 
 private:
-    // One item from a file, named against the project and the batch so far.
-    ItemInfo *loadFile(const QString &path, EN_LOAD_STATE *state, const QList<ItemInfo *> &batch);
+    // One item from a file, named and kept: the next item of a batch is
+    // named against it.
+    ItemInfo *loadFile(const QString &path, EN_LOAD_STATE *state);
     // Takes a successfully built item into the store's keeping.
     void adopt(ItemInfo *item);
+    // Gives an item back out of the store's keeping (it is freed next).
+    void release(ItemInfo *item);
+    bool isNameTaken(const QString &formalName) const;
+    void countName(const QString &formalName, int change);
     // Frees an item with its frame and parser; only for items nobody else
     // has seen or that the rule above releases.
     static void destroy(ItemInfo *item);
@@ -128,4 +136,13 @@ private:
     static bool readJsonObject(const QByteArray &bytes, QJsonObject *object);
 
     QList<ItemInfo *> ownedItems;
+    // Each kept item with the formal name it had when the store last named
+    // or took it, and how many kept items bear each name: the names a new
+    // item must not take, looked up without visiting every item.
+    QHash<ItemInfo *, QString> ownedNames;
+    QHash<QString, int> namesInUse;
+    // Per name and suffix, a counter below which every candidate name is
+    // known to be taken, so that naming many items alike does not try every
+    // counter again for each. Valid until a name becomes free.
+    QHash<QPair<QString, QString>, int> takenBelow;
 };

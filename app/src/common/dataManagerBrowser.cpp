@@ -48,7 +48,7 @@ bool DataManager::readBrowserProjectData(const QJsonObject &obj)
             // once; items that were in the list before stay in the store's
             // keeping for the undo history.
             for (ItemInfo *done : qAsConst(imported)) {
-                ownedItems.removeOne(done);
+                release(done);
                 destroy(done);
             }
             itemList.clear();

@@ -193,6 +193,9 @@ private:
     void applyProject(int code);
     // After a load or import that failed: no path, no name.
     void becomeUntitled();
+    // Refreshes the kept parameter panels, removes those of items that left
+    // the project and builds the missing ones.
+    void buildParamPanels();
     int createLibraryModel();
     int createMaterialModel();
 

@@ -14,19 +14,18 @@
 #include "ui/widgets/verticalOrderedWidget.h"
 #include "ui_mainDialog.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMessageBox>
+#include <QSignalBlocker>
 
 namespace {
 
-// Each panel remembers the item it was built for: formal names need not be
-// unique in a project file, items are.
-const char *const panelItemProperty = "panelItem";
-
-ItemInfo *itemOfPanel(const ParamWidget *panel)
-{
-    return reinterpret_cast<ItemInfo *>(panel->property(panelItemProperty).value<quintptr>());
-}
+// Panels built between two passes of the event loop. Every panel leaves
+// zero-time timers and posted events that only the event loop disposes of;
+// piled up for a whole project they make each further panel slower, so the
+// loop gets a pass (without user input) after every few panels.
+constexpr int PanelsPerPass = 100;
 
 ListedDataCore *pickedEntry(SelectListDialog *picker, QAbstractItemModel *model)
 {
@@ -42,31 +41,73 @@ ListedDataCore *pickedEntry(SelectListDialog *picker, QAbstractItemModel *model)
 
 void MainDialog::onUpdateParam()
 {
+    // A pass of the event loop may bring a request for panels while they
+    // are being built; it is served once the current build is done.
+    static bool building = false;
+    static bool askedAgain = false;
+    if (building) {
+        askedAgain = true;
+        return;
+    }
+    building = true;
+    do {
+        askedAgain = false;
+        buildParamPanels();
+    } while (askedAgain);
+    building = false;
+}
+
+void MainDialog::buildParamPanels()
+{
+    // By item, not by formal name: names need not be unique in a project
+    // file, items are.
     QHash<ItemInfo *, ParamWidget *> panels;
     for (ParamWidget *panel : ui->ParamDisplayArea->findChildren<ParamWidget *>())
-        panels.insert(itemOfPanel(panel), panel);
+        panels.insert(panel->shownItem(), panel);
 
+    QList<QWidget *> added;
+    QList<ItemInfo *> newItems;
     for (ItemInfo *item : dataManager->ImageItem()) {
-        ParamWidget *panel = panels.take(item);
-        if (panel) {
+        if (ParamWidget *panel = panels.take(item))
             panel->updateParameter();
-            continue;
-        }
-        panel = new ParamWidget(item, nullptr);
-        panel->setProperty(panelItemProperty, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+        else
+            newItems.append(item);
+    }
+    // Their items left the project.
+    qDeleteAll(panels);
+
+    VerticalOrderedWidget *column = ui->scrollAreaWidgetContents;
+    for (ItemInfo *item : qAsConst(newItems)) {
+        // Built inside the column: a panel built alone and then moved in
+        // would take the window's style anew, every widget of it over again.
+        auto *panel = new ParamWidget(item, column);
         // Reordering an item's rows changes the job without an undo record;
         // the close question must still know about it.
         for (CustomTableWidget *table : panel->findChildren<CustomTableWidget *>())
             connect(table, &CustomTableWidget::moveRow, this, [this]() { dataManager->modified(); });
-        ui->scrollAreaWidgetContents->addWidget(panel);
+        added.append(panel);
+        if (added.size() == PanelsPerPass) {
+            column->addWidgets(added);
+            added.clear();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
     }
-    qDeleteAll(panels);
+    column->addWidgets(added);
 }
 
+// Each frame put on the canvas is selected, and every selection change asks
+// for the whole selection again: announced per frame, a big project would
+// cost as many times the selection as it has frames. The change is told once.
 void MainDialog::onUpdateGraphics()
 {
-    for (ItemInfo *item : dataManager->ImageItem())
-        item->setItemToScene(scene);
+    const QList<QGraphicsItem *> selectedBefore = scene->selectedItems();
+    {
+        const QSignalBlocker quiet(scene);
+        for (ItemInfo *item : dataManager->ImageItem())
+            item->setItemToScene(scene);
+    }
+    if (scene->selectedItems() != selectedBefore)
+        emit static_cast<QGraphicsScene *>(scene)->selectionChanged();
 }
 
 void MainDialog::onChangeOrder(int prev, int curr)

@@ -30,9 +30,9 @@ QString cutText()
     return QCoreApplication::translate("QComboBox", "Cut");
 }
 
-QLineEdit *numberEdit(int top, int value)
+QLineEdit *numberEdit(int top, int value, QWidget *parent)
 {
-    auto *edit = new QLineEdit;
+    auto *edit = new QLineEdit(parent);
     edit->setValidator(new ParamRow::rangeValidator(top, edit));
     edit->setText(QString::number(std::clamp(value, 0, top)));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -107,16 +107,16 @@ QValidator::State ParamRow::rangeValidator::validate(QString &input, int &) cons
     return input.toInt() <= top ? Acceptable : Invalid;
 }
 
-ParamRow::ParamRow(bool isRaster, ParamData *data, QObject *parent)
+ParamRow::ParamRow(bool isRaster, ParamData *data, QObject *parent, QWidget *cellParent)
     : QObject(parent)
     , data(data)
 {
-    colorSwatch = new lineColor;
+    colorSwatch = new lineColor(cellParent);
     colorSwatch->setColor(data->color);
     colorSwatch->setObjectName(QStringLiteral("PathColor"));
     colorSwatch->setCursor(Qt::PointingHandCursor);
 
-    speedBox = new QSpinBox;
+    speedBox = new QSpinBox(cellParent);
     speedBox->setStyleSheet(QLatin1String(speedBoxStyle));
     speedBox->setSingleStep(50);
     speedBox->setRange(minSpeed, maxSpeed);
@@ -125,15 +125,15 @@ ParamRow::ParamRow(bool isRaster, ParamData *data, QObject *parent)
     speedBox->setValue(data->speed);
     connect(speedBox, SIGNAL(valueChanged(int)), this, SLOT(changed()));
 
-    powerEdit = numberEdit(maxPower, data->laserPower);
+    powerEdit = numberEdit(maxPower, data->laserPower, cellParent);
     connect(powerEdit, SIGNAL(textChanged(QString)), this, SLOT(changed()));
 
-    useTypeBox = new comboBox(isRaster);
+    useTypeBox = new comboBox(isRaster, cellParent);
     useTypeBox->setType(data->useType);
     useTypeBox->setFrame(false);
     connect(useTypeBox, SIGNAL(currentIndexChanged(int)), this, SLOT(changed()));
 
-    timesEdit = numberEdit(maxTimes, data->processTimes);
+    timesEdit = numberEdit(maxTimes, data->processTimes, cellParent);
     connect(timesEdit, SIGNAL(textChanged(QString)), this, SLOT(changed()));
 }
 

@@ -52,7 +52,10 @@ public:
         int top;
     };
 
-    ParamRow(bool isRaster, ParamData *data, QObject *parent = nullptr);
+    // The cell widgets are made inside cellParent when one is given: the
+    // table's viewport, where the table puts them anyway. Made elsewhere and
+    // moved there, each would take its style a second time.
+    ParamRow(bool isRaster, ParamData *data, QObject *parent = nullptr, QWidget *cellParent = nullptr);
 
     // The cell widget of a table column (0 colour, 1 use, 2 speed, 3 power,
     // 4 passes); null for any other column.

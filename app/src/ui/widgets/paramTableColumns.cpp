@@ -1,11 +1,14 @@
 #include "ui/widgets/paramTableColumns.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -18,10 +21,37 @@ QString headerText(const QHeaderView *header, int column)
     return header->model()->headerData(column, Qt::Horizontal).toString();
 }
 
+// What measuring a header text depends on besides the text: all panels'
+// headers agree in it, so each measure is taken once.
+QString measureKey(const QHeaderView *header, const QString &text)
+{
+    return header->font().key() + QLatin1Char('|') + QString::number(header->logicalDpiY()) + QLatin1Char('|')
+           + QApplication::style()->objectName() + QLatin1Char('|') + text;
+}
+
+int remembered(QHash<QString, int> *known, const QString &key, const std::function<int()> &measure)
+{
+    const auto found = known->constFind(key);
+    if (found != known->constEnd())
+        return found.value();
+    if (known->size() > 4096)
+        known->clear();
+    const int value = measure();
+    known->insert(key, value);
+    return value;
+}
+
+int sectionHint(const QHeaderView *header, int column)
+{
+    static QHash<QString, int> known;
+    return remembered(&known, measureKey(header, headerText(header, column)),
+                      [header, column] { return header->sectionSizeHint(column); });
+}
+
 // What a header section adds to its text: margins and frame.
 int headerPadding(const QHeaderView *header, int column)
 {
-    return header->sectionSizeHint(column) - header->fontMetrics().horizontalAdvance(headerText(header, column));
+    return sectionHint(header, column) - header->fontMetrics().horizontalAdvance(headerText(header, column));
 }
 
 // A header text may wrap at its blanks; its widest word must fit.
@@ -51,6 +81,16 @@ int cellWidth(const QTableWidget *table, int column)
     return cell ? cellWidth(cell) : 0;
 }
 
+// The height a header text takes wrapped into the room.
+int wrappedTextHeight(const QHeaderView *header, int room, const QString &text)
+{
+    static QHash<QString, int> known;
+    return remembered(&known, measureKey(header, QString::number(room) + QLatin1Char('|') + text),
+                      [header, room, &text] {
+                          return header->fontMetrics().boundingRect(QRect(0, 0, room, 1 << 16), Wrapping, text).height();
+                      });
+}
+
 // The header grows by the lines its widest wrapped text takes beyond one.
 void fitHeaderHeight(QHeaderView *header)
 {
@@ -58,9 +98,8 @@ void fitHeaderHeight(QHeaderView *header)
     int extra = 0;
     for (int column = 0; column < header->count(); ++column) {
         const int room = header->sectionSize(column) - headerPadding(header, column);
-        const QRect text = metrics.boundingRect(QRect(0, 0, std::max(room, 1), 1 << 16), Wrapping,
-                                                headerText(header, column));
-        extra = std::max(extra, text.height() - metrics.height());
+        const int height = wrappedTextHeight(header, std::max(room, 1), headerText(header, column));
+        extra = std::max(extra, height - metrics.height());
     }
     const int height = header->sizeHint().height() + extra;
     if (header->minimumHeight() != height) {
@@ -103,7 +142,7 @@ void fitParamColumns(QTableWidget *table)
         const bool sized = column == ColorColumn || column == TimesColumn;
         header->setSectionResizeMode(column, sized ? QHeaderView::Fixed : QHeaderView::Stretch);
         if (sized) {
-            const int width = std::max(header->sectionSizeHint(column), cellWidth(table, column));
+            const int width = std::max(sectionHint(header, column), cellWidth(table, column));
             header->resizeSection(column, width);
             own += width;
         } else {

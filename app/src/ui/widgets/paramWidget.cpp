@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QIcon>
 
 #include <climits>
 
@@ -18,6 +19,22 @@ namespace {
 
 constexpr double titleWidth = 300;
 const int columnWidths[] = {40, 90, 90, 90, 50};
+
+// The minimise button's icon (expand-less unchecked, expand-more checked),
+// read once for all panels: each of its pictures would be decoded again for
+// every panel otherwise. Kept for the whole run.
+const QIcon &minimizeIcon()
+{
+    static const QIcon *icon = [] {
+        auto *made = new QIcon;
+        made->addFile(QStringLiteral(":/uiIcon/src/ui/resource/icon/ic_expand_less_white_24dp.png"), QSize(),
+                      QIcon::Normal, QIcon::Off);
+        made->addFile(QStringLiteral(":/uiIcon/src/ui/resource/icon/ic_expand_more_white_24dp.png"), QSize(),
+                      QIcon::Normal, QIcon::On);
+        return made;
+    }();
+    return *icon;
+}
 
 QString titleColor(int counter)
 {
@@ -34,6 +51,7 @@ ParamWidget::ParamWidget(ItemInfo *item, QWidget *parent)
     , item(item)
 {
     ui->setupUi(this);
+    ui->MinimizeButton->setIcon(minimizeIcon());
     widgetCreate();
 
     // Wraps instead of overflowing; a negative count then picks "blue".
@@ -73,7 +91,7 @@ void ParamWidget::widgetCreate()
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
 
     for (ParamData *data : item->params)
-        setRowData(new ParamRow(item->isRaster(), data, nullptr));
+        setRowData(new ParamRow(item->isRaster(), data, nullptr, table->viewport()));
     fitParamColumns(table);
 
     connect(ui->MinimizeButton, SIGNAL(clicked()), this, SLOT(toggleAction()));
@@ -119,8 +137,8 @@ void ParamWidget::moveRow(int prev, int curr)
     if (prev < 0 || prev >= rows.size() || curr < 0 || curr >= rows.size())
         return;
     ParamRow *old = rows.takeAt(prev);
-    auto *moved = new ParamRow(item->isRaster(), old->getData(), nullptr);
     CustomTableWidget *table = ui->PathParamTable;
+    auto *moved = new ParamRow(item->isRaster(), old->getData(), nullptr, table->viewport());
     table->removeRow(prev);
     delete old;
     rows.insert(curr, moved);

@@ -21,6 +21,8 @@ public:
     ~ParamWidget() override;
 
     void updateParameter();
+    // The item the panel was built for.
+    ItemInfo *shownItem() const { return item; }
 
 public slots:
     void toggleAction();

@@ -25,7 +25,25 @@ VerticalOrderedWidget::VerticalOrderedWidget(QWidget *parent)
 
 void VerticalOrderedWidget::addWidget(QWidget *panel)
 {
-    layout.addWidget(panel, 0, Qt::AlignTop);
+    addWidgets({panel});
+}
+
+// A panel that becomes visible lays out the whole column again: shown one by
+// one, as the layout shows them later on its own, n panels would cost n
+// relayouts of up to n panels each. So the layout waits until all are shown.
+void VerticalOrderedWidget::addWidgets(const QList<QWidget *> &panels)
+{
+    if (panels.isEmpty())
+        return;
+    const bool wasEnabled = layout.isEnabled();
+    layout.setEnabled(false);
+    for (QWidget *panel : panels) {
+        layout.addWidget(panel, 0, Qt::AlignTop);
+        if (isVisible() && !panel->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            panel->show();
+    }
+    layout.setEnabled(wasEnabled);
+    layout.activate();
 }
 
 QWidget *VerticalOrderedWidget::panelOfTitle(QWidget *w)

@@ -18,6 +18,9 @@ public:
     explicit VerticalOrderedWidget(QWidget *parent = nullptr);
 
     void addWidget(QWidget *panel);
+    // Appends the panels in order and shows them with one relayout of the
+    // column, however many they are.
+    void addWidgets(const QList<QWidget *> &panels);
 
 signals:
     void changeOrder(int prev, int curr);

@@ -1,0 +1,301 @@
+// Opening big projects in the shown main window, with its estimator running:
+// a native project (.vnp) of 1,000 and 3,000 items, half small pictures and
+// half drawings, opened as a user drops it on the canvas; and a project of the
+// browser edition (.vnw) of 1,000 and 2,000 pictures that all bear the same
+// file name, so that every item needs a name of its own. Each iteration is
+// timed from the drop until every item is on the canvas and every parameter
+// panel is shown. Time per item shows whether the load grows linearly.
+#include "common/dataManager.h"
+#include "common/sysParam.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/itemInfo.h"
+#include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
+#include "ui/mainDialog.h"
+#include "ui/widgets/paramWidget.h"
+
+#include "support/itemFixture.h"
+#include "support/simulatedPortList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// A small drawing from the clip-art collection; a drawing of our own when the
+// collection is not installed.
+const char *const ClipArt = "/usr/share/openclipart/svg/shapes/arki_arrow_down_jean_vic_.svg";
+
+constexpr int Columns = 50;
+constexpr double Pitch = 8.0;
+
+QImage smallPicture()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawEllipse(QRect(8, 6, 48, 36));
+    return image;
+}
+
+QString estimateText(const MainDialog &window)
+{
+    return window.findChild<QLabel *>(QStringLiteral("NeedTime"))->text();
+}
+
+// Lets the estimator finish what the last step asked, so that one load's
+// estimate does not run into the next load.
+void waitForEstimate(const MainDialog &window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!estimateText(window).startsWith(QStringLiteral("Required Times :  ")) && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+qint64 residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// The shown main window without a machine, over a stand-in executable folder.
+class ShownWindow
+{
+public:
+    ShownWindow()
+    {
+        SysParam *param = SysParam::getInstance();
+        param->setExecutableFolder(dir.path());
+        param->setNotifyUpgrade(false);
+        param->setCurrentProject(QString());
+        param->setLaserType(1);
+        MainDialog::setMachineLinkOptions(ports.options());
+        MainDialog::resetFinalized();
+        window = std::make_unique<MainDialog>(nullptr);
+        window->resize(1400, 900);
+        window->show();
+        waitForEstimate(*window);
+    }
+
+    ~ShownWindow()
+    {
+        DataManager::getInstance()->isSaved = true;
+        window->close();
+        window.reset();
+    }
+
+    MainScene *scene() const { return qobject_cast<MainScene *>(window->findChild<MainView *>()->scene()); }
+
+    QList<ParamWidget *> panels() const
+    {
+        return window->findChild<QWidget *>(QStringLiteral("ParamDisplayArea"))->findChildren<ParamWidget *>();
+    }
+
+    // Drops the file on the canvas and waits until the project's items and
+    // their panels are shown.
+    bool open(const QString &path, int items)
+    {
+        DataManager::getInstance()->isSaved = true; // no question about the project before
+        emit scene()->dropFiles({path});
+        QElapsedTimer clock;
+        clock.start();
+        while (!shown(items)) {
+            if (clock.elapsed() > 30 * 60 * 1000)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    void newProject()
+    {
+        DataManager::getInstance()->isSaved = true;
+        window->onClickNewProject();
+        QCoreApplication::processEvents();
+        waitForEstimate(*window);
+    }
+
+    QTemporaryDir dir;
+    SimulatedPortList ports; // no machine: the link keeps searching
+    std::unique_ptr<MainDialog> window;
+
+private:
+    bool shown(int items) const
+    {
+        if (DataManager::getInstance()->ImageItem().size() != items)
+            return false;
+        for (ItemInfo *item : DataManager::getInstance()->ImageItem()) {
+            if (!item->frame || item->frame->scene() != scene())
+                return false;
+        }
+        const QList<ParamWidget *> all = panels();
+        if (all.size() != items)
+            return false;
+        for (ParamWidget *panel : all) {
+            if (!panel->isVisible())
+                return false;
+        }
+        return true;
+    }
+};
+
+// Items of both kinds as the program writes them: one picture and one drawing
+// are loaded and written, then laid out on a grid under names of their own.
+QString writeNativeProject(const QTemporaryDir &dir, int items)
+{
+    const QString picture = dir.filePath(QStringLiteral("picture.png"));
+    smallPicture().save(picture);
+    const QString drawing = QFile::exists(QLatin1String(ClipArt))
+                                ? QString::fromLatin1(ClipArt)
+                                : ItemFixture::drawing(dir, QStringLiteral("drawing.svg"), 6, 6);
+    DataManager *store = DataManager::getInstance();
+    QJsonObject templates[2];
+    const QString sources[2] = {picture, drawing};
+    for (int kind = 0; kind < 2; ++kind) {
+        EN_LOAD_STATE state = LOAD_STATE_NONE;
+        ItemInfo *item = store->loadImage(sources[kind], &state);
+        if (!item)
+            return QString();
+        item->writeDown(templates[kind]);
+    }
+    store->freeClearedItems();
+
+    QJsonArray images;
+    for (int i = 0; i < items; ++i) {
+        QJsonObject image = templates[i % 2];
+        image.insert(QStringLiteral("ImageName"), QStringLiteral("%1%2").arg(i % 2 ? "drawing" : "picture").arg(i));
+        image.insert(QStringLiteral("PosX"), 2 + (i % Columns) * Pitch);
+        image.insert(QStringLiteral("PosY"), 2 + (i / Columns % Columns) * Pitch);
+        image.insert(QStringLiteral("Width"), 6.0);
+        image.insert(QStringLiteral("Height"), 6.0);
+        images.append(image);
+    }
+    const QJsonObject project{{QStringLiteral("ProjectName"), QStringLiteral("big")},
+                              {QStringLiteral("FormatVersion"), QStringLiteral("0.1")},
+                              {QStringLiteral("Image"), images}};
+    return ItemFixture::text(dir, QStringLiteral("big%1.vnp").arg(items),
+                             QJsonDocument(project).toJson(QJsonDocument::Indented));
+}
+
+// Every object a picture named logo.png, as the browser edition writes a
+// logo placed many times.
+QString writeBrowserProject(const QTemporaryDir &dir, int items)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    smallPicture().save(&buffer, "PNG");
+    const QString source = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+
+    QJsonArray params;
+    QJsonArray objects;
+    const QJsonArray pass{QJsonObject{{"feedrate", 1500},
+                                      {"intensity", 80},
+                                      {"processTimes", 1},
+                                      {"colors", QJsonArray{QJsonObject{{"enabled", true}, {"hex", "#000000"}}}}}};
+    for (int i = 0; i < items; ++i) {
+        params.append(QJsonObject{{"fileName", "logo.png"}, {"colors", QJsonArray{"rgb(0,0,0)"}}, {"passes", pass}});
+        objects.append(QJsonObject{{"dpi", 254},
+                                   {"width", 64},
+                                   {"height", 48},
+                                   {"originScaleX", 1},
+                                   {"originScaleY", 1},
+                                   {"originLeft", 20 + (i % Columns) * Pitch * 10},
+                                   {"originTop", 20 + (i / Columns % Columns) * Pitch * 10},
+                                   {"angle", 0},
+                                   {"paths", QJsonArray{QJsonObject{{"src", source}}}}});
+    }
+    const QJsonObject project{{"params", params}, {"vndCanvas", QJsonObject{{"objects", objects}}}};
+    return ItemFixture::text(dir, QStringLiteral("logos%1.vnw").arg(items), QJsonDocument(project).toJson());
+}
+
+void openProject(benchmark::State &state, QString (*write)(const QTemporaryDir &, int))
+{
+    const int items = int(state.range(0));
+    ShownWindow shown;
+    const QString path = write(shown.dir, items);
+    if (path.isEmpty()) {
+        state.SkipWithError("the project could not be written");
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool opened = shown.open(path, items);
+        const double took = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(took);
+        seconds += took;
+        if (!opened) {
+            state.SkipWithError("the project was not shown");
+            break;
+        }
+        state.PauseTiming();
+        state.counters["rss_MB"] = residentKilobytes() / 1024.0;
+        shown.newProject();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = items;
+    if (state.iterations() > 0)
+        state.counters["us_per_item"] = seconds / double(state.iterations()) / items * 1e6;
+}
+
+void BM_OpenNativeProject(benchmark::State &state)
+{
+    openProject(state, writeNativeProject);
+}
+
+void BM_ImportBrowserProject(benchmark::State &state)
+{
+    openProject(state, writeBrowserProject);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenNativeProject)
+    ->ArgName("items")
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBrowserProject)
+    ->ArgName("items")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
