@@ -6,16 +6,14 @@
 // timed from the drop until every item is on the canvas and every parameter
 // panel is shown. Time per item shows whether the load grows linearly.
 #include "common/dataManager.h"
-#include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
 #include "ui/graphicArea/mainScene.h"
-#include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
 #include "ui/widgets/paramWidget.h"
 
 #include "support/itemFixture.h"
-#include "support/simulatedPortList.h"
+#include "support/shownWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,11 +25,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
-
-#include <memory>
 
 namespace {
 
@@ -52,21 +47,6 @@ QImage smallPicture()
     return image;
 }
 
-QString estimateText(const MainDialog &window)
-{
-    return window.findChild<QLabel *>(QStringLiteral("NeedTime"))->text();
-}
-
-// Lets the estimator finish what the last step asked, so that one load's
-// estimate does not run into the next load.
-void waitForEstimate(const MainDialog &window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!estimateText(window).startsWith(QStringLiteral("Required Times :  ")) && clock.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-}
-
 qint64 residentKilobytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -79,87 +59,55 @@ qint64 residentKilobytes()
     return 0;
 }
 
-// The shown main window without a machine, over a stand-in executable folder.
-class ShownWindow
+QList<ParamWidget *> panels(const ShownWindow &shown)
 {
-public:
-    ShownWindow()
-    {
-        SysParam *param = SysParam::getInstance();
-        param->setExecutableFolder(dir.path());
-        param->setNotifyUpgrade(false);
-        param->setCurrentProject(QString());
-        param->setLaserType(1);
-        MainDialog::setMachineLinkOptions(ports.options());
-        MainDialog::resetFinalized();
-        window = std::make_unique<MainDialog>(nullptr);
-        window->resize(1400, 900);
-        window->show();
-        waitForEstimate(*window);
-    }
+    return shown.window->findChild<QWidget *>(QStringLiteral("ParamDisplayArea"))->findChildren<ParamWidget *>();
+}
 
-    ~ShownWindow()
-    {
-        DataManager::getInstance()->isSaved = true;
-        window->close();
-        window.reset();
-    }
-
-    MainScene *scene() const { return qobject_cast<MainScene *>(window->findChild<MainView *>()->scene()); }
-
-    QList<ParamWidget *> panels() const
-    {
-        return window->findChild<QWidget *>(QStringLiteral("ParamDisplayArea"))->findChildren<ParamWidget *>();
-    }
-
-    // Drops the file on the canvas and waits until the project's items and
-    // their panels are shown.
-    bool open(const QString &path, int items)
-    {
-        DataManager::getInstance()->isSaved = true; // no question about the project before
-        emit scene()->dropFiles({path});
-        QElapsedTimer clock;
-        clock.start();
-        while (!shown(items)) {
-            if (clock.elapsed() > 30 * 60 * 1000)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        QCoreApplication::processEvents();
-        return true;
-    }
-
-    void newProject()
-    {
-        DataManager::getInstance()->isSaved = true;
-        window->onClickNewProject();
-        QCoreApplication::processEvents();
-        waitForEstimate(*window);
-    }
-
-    QTemporaryDir dir;
-    SimulatedPortList ports; // no machine: the link keeps searching
-    std::unique_ptr<MainDialog> window;
-
-private:
-    bool shown(int items) const
-    {
-        if (DataManager::getInstance()->ImageItem().size() != items)
+bool itemsShown(const ShownWindow &shown, int items)
+{
+    if (DataManager::getInstance()->ImageItem().size() != items)
+        return false;
+    for (ItemInfo *item : DataManager::getInstance()->ImageItem()) {
+        if (!item->frame || item->frame->scene() != shown.scene)
             return false;
-        for (ItemInfo *item : DataManager::getInstance()->ImageItem()) {
-            if (!item->frame || item->frame->scene() != scene())
-                return false;
-        }
-        const QList<ParamWidget *> all = panels();
-        if (all.size() != items)
-            return false;
-        for (ParamWidget *panel : all) {
-            if (!panel->isVisible())
-                return false;
-        }
-        return true;
     }
-};
+    const QList<ParamWidget *> all = panels(shown);
+    if (all.size() != items)
+        return false;
+    for (ParamWidget *panel : all) {
+        if (!panel->isVisible())
+            return false;
+    }
+    return true;
+}
+
+// Drops the file on the canvas and waits until the project's items and their
+// panels are shown.
+bool openOnCanvas(const ShownWindow &shown, const QString &path, int items)
+{
+    DataManager::getInstance()->isSaved = true; // no question about the project before
+    emit shown.scene->dropFiles({path});
+    QElapsedTimer clock;
+    clock.start();
+    while (!itemsShown(shown, items)) {
+        if (clock.elapsed() > 30 * 60 * 1000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Lets the estimator finish what the load asked, so that one load's estimate
+// does not run into the next load.
+void newProject(ShownWindow &shown)
+{
+    DataManager::getInstance()->isSaved = true;
+    shown.window->onClickNewProject();
+    QCoreApplication::processEvents();
+    shown.waitForEstimate(120000);
+}
 
 // Items of both kinds as the program writes them: one picture and one drawing
 // are loaded and written, then laid out on a grid under names of their own.
@@ -234,7 +182,11 @@ QString writeBrowserProject(const QTemporaryDir &dir, int items)
 void openProject(benchmark::State &state, QString (*write)(const QTemporaryDir &, int))
 {
     const int items = int(state.range(0));
-    ShownWindow shown;
+    ShownWindow shown; // no machine: the link keeps searching
+    if (!shown.open()) {
+        state.SkipWithError("the window did not come up");
+        return;
+    }
     const QString path = write(shown.dir, items);
     if (path.isEmpty()) {
         state.SkipWithError("the project could not be written");
@@ -244,7 +196,7 @@ void openProject(benchmark::State &state, QString (*write)(const QTemporaryDir &
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        const bool opened = shown.open(path, items);
+        const bool opened = openOnCanvas(shown, path, items);
         const double took = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(took);
         seconds += took;
@@ -254,7 +206,7 @@ void openProject(benchmark::State &state, QString (*write)(const QTemporaryDir &
         }
         state.PauseTiming();
         state.counters["rss_MB"] = residentKilobytes() / 1024.0;
-        shown.newProject();
+        newProject(shown);
         state.ResumeTiming();
     }
     state.counters["items"] = items;
