@@ -45,6 +45,18 @@ private:
         return std::make_unique<MainDialog>(nullptr);
     }
 
+    // Closes the window without the unsaved-work question and empties the
+    // store for the next test.
+    static void closeWindow(std::unique_ptr<MainDialog> &window)
+    {
+        DataManager *data = DataManager::getInstance();
+        data->isSaved = true;
+        window->close();
+        window.reset();
+        data->dataClear();
+        data->freeClearedItems();
+    }
+
     static QString label(const MainDialog &window)
     {
         return window.findChild<QLabel *>(QStringLiteral("NeedTime"))->text();
@@ -226,11 +238,7 @@ void TstMainDialogTime::dragIsEstimatedAfterTheRelease()
     QTest::qWait(200);
     QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 1);
 
-    data->isSaved = true;
-    window->close();
-    window.reset();
-    data->dataClear();
-    data->freeClearedItems();
+    closeWindow(window);
 }
 
 // Clicks that select, reselect or deselect leave the job as it was: nothing
@@ -277,11 +285,7 @@ void TstMainDialogTime::clickThatChangesNothingKeepsTheEstimate()
     QCOMPARE(label(*window), shown);
     QCOMPARE(estimatedText(*window), currentJobText());
 
-    data->isSaved = true;
-    window->close();
-    window.reset();
-    data->dataClear();
-    data->freeClearedItems();
+    closeWindow(window);
 }
 
 // A load that stops at an invalid item leaves the items read before it on
@@ -338,11 +342,7 @@ void TstMainDialogTime::failedLoadIsEstimatedAsItStands()
     QTRY_COMPARE(estimatedText(*window), currentJobText());
     QTRY_VERIFY(showsResult(*window));
 
-    data->isSaved = true;
-    window->close();
-    window.reset();
-    data->dataClear();
-    data->freeClearedItems();
+    closeWindow(window);
 }
 
 void TstMainDialogTime::eachChangeOfTheJobIsEstimated_data()
@@ -421,11 +421,7 @@ void TstMainDialogTime::eachChangeOfTheJobIsEstimated()
     // The estimate was made from the job as it stands now.
     QCOMPARE(estimatedText(*window), currentJobText());
 
-    data->isSaved = true;
-    window->close();
-    window.reset();
-    data->dataClear();
-    data->freeClearedItems();
+    closeWindow(window);
 }
 
 QTEST_MAIN(TstMainDialogTime)
