@@ -1,10 +1,11 @@
 // The canvas as a user meets it in the main window (drags, clicks and
-// releases among 100 and 1,000 real items, timed from the mouse event to the
-// painted result), and beside it synthetic cases on a bare scene and view
+// releases among 100 and 1,000 real items, timed from the mouse event until
+// the GUI thread is free again), and beside it synthetic cases on a bare scene and view
 // with a thousand made-up items: one mouse move of a drag, a full repaint, a
 // zoom step and a pan step, each timed with the paint it causes.
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
+#include "transfer/parserCore.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -275,29 +278,59 @@ BENCHMARK(BM_SyntheticCanvasPanStep)->Unit(benchmark::kMillisecond)->MinTime(2.0
 // The real main window, shown with its estimator, holding 100 or 1,000 real
 // drawings and pictures: what a user meets when dragging, clicking and
 // releasing. Each mouse event goes to the editing view's viewport as the
-// platform delivers it and is timed until the viewport has painted its
-// result and the event loop has run what the event queued.
+// platform delivers it. The cases that end "UntilFree" and the back-to-back
+// drag time each event until the GUI thread is free again: the viewport has
+// painted, the estimate's job text is built (after a release) and the event
+// loop has run everything queued. The paced drag and the release until the
+// paint are the earlier, narrower views, kept beside them.
 namespace {
 
 constexpr int MoveIntervalMsecs = 16;
+constexpr int EstimateTimeoutMsecs = 10 * 60 * 1000;
 
 // One window at a time, kept for the benchmarks that use the same project.
 std::unique_ptr<ShownWindow> sharedWindow;
-int sharedWindowItems = 0;
+QString sharedProject;
 
-ShownWindow *shownWindow(benchmark::State &state, int itemCount)
+ShownWindow *openWindow(benchmark::State &state, const QString &project,
+                        const std::function<QStringList(ShownWindow &)> &paths)
 {
-    if (sharedWindow && sharedWindowItems == itemCount)
+    if (sharedWindow && sharedProject == project)
         return sharedWindow.get();
     sharedWindow.reset();
     auto window = std::make_unique<ShownWindow>();
-    if (!window->open() || !window->addItems(window->mixedItems(itemCount))) {
+    if (!window->open() || !window->addItems(paths(*window))) {
         state.SkipWithError("the window did not come up with its items");
         return nullptr;
     }
     sharedWindow = std::move(window);
-    sharedWindowItems = itemCount;
+    sharedProject = project;
     return sharedWindow.get();
+}
+
+// Plain and filled drawings and pictures of 1000 x 700 pixels in turn.
+ShownWindow *shownWindow(benchmark::State &state, int itemCount)
+{
+    return openWindow(state, QStringLiteral("mixed %1").arg(itemCount),
+                      [itemCount](ShownWindow &window) { return window.mixedItems(itemCount); });
+}
+
+// 100 items: 50 photographs of 2 megapixels, the five slowest filled drawings
+// and 45 other drawings, in turn.
+ShownWindow *releaseWindow(benchmark::State &state)
+{
+    return openWindow(state, QStringLiteral("release"), [](ShownWindow &window) {
+        const QStringList shots = window.photos(50);
+        QStringList drawings = ShownWindow::slowestFilledDrawings();
+        const QStringList plain = ShownWindow::plainDrawings();
+        const QStringList filled = ShownWindow::filledDrawings();
+        for (int i = 0; drawings.size() < 50; ++i)
+            drawings << (i % 4 == 3 ? filled.at(i / 4 % filled.size()) : plain.at(i % plain.size()));
+        QStringList paths;
+        for (int i = 0; i < 50; ++i)
+            paths << drawings.at(i) << shots.value(i, shots.value(0));
+        return paths;
+    });
 }
 
 // Estimates started (each one builds the parameter lines once).
@@ -318,6 +351,11 @@ double median(std::vector<double> values)
     return values.at(values.size() / 2);
 }
 
+double slowest(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 ItemInfo *firstItem(ShownWindow *window, bool raster, bool filled)
 {
     const QStringList filledPaths = ShownWindow::filledDrawings();
@@ -332,10 +370,32 @@ ItemInfo *firstItem(ShownWindow *window, bool raster, bool filled)
     return nullptr;
 }
 
+ItemInfo *itemOf(ShownWindow *window, const QString &path)
+{
+    for (ItemInfo *item : window->items) {
+        if (item->filePath == path)
+            return item;
+    }
+    return nullptr;
+}
+
+qint64 jobCharacters(const ShownWindow *window)
+{
+    qint64 characters = 0;
+    for (const ItemInfo *each : window->items) {
+        for (const QString &line : each->gcode)
+            characters += line.size() + 1;
+    }
+    return characters;
+}
+
 // A drawing is pressed and dragged to and fro; each iteration is one mouse
-// move with its paint. The estimates asked while the button is held and after
-// the release are counted.
-void BM_WindowDragMove(benchmark::State &state)
+// move with its paint, one move per 16 ms with the event loop running in
+// between, as a hand moves the mouse at the display's rate. What a move
+// queues may run in the pause, outside the timed part: the back-to-back drag
+// below shows it. The estimates asked while the button is held and after the
+// release are counted.
+void BM_WindowDragMovePaced(benchmark::State &state)
 {
     ShownWindow *window = shownWindow(state, int(state.range(0)));
     if (!window)
@@ -353,8 +413,6 @@ void BM_WindowDragMove(benchmark::State &state)
     for (auto _ : state) {
         ++step;
         const double dx = 2.0 * ((step % 20) < 10 ? step % 10 : 10 - step % 10);
-        // A hand moves the mouse at the display's rate: one move per 16 ms,
-        // the event loop running in between.
         while (pace.elapsed() < MoveIntervalMsecs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         pace.start();
@@ -375,23 +433,75 @@ void BM_WindowDragMove(benchmark::State &state)
     window->untilPainted(200);
     window->release(drop);
     window->untilPainted(200);
-    window->waitForEstimate(10 * 60 * 1000);
+    window->waitForEstimate(EstimateTimeoutMsecs);
     state.counters["median_ms"] = median(moves);
-    state.counters["slowest_ms"] = moves.empty() ? 0 : *std::max_element(moves.begin(), moves.end());
+    state.counters["slowest_ms"] = slowest(moves);
     state.counters["estimates_while_held"] = duringDrag;
-    qint64 characters = 0;
-    for (const ItemInfo *each : window->items) {
-        for (const QString &line : each->gcode)
-            characters += line.size() + 1;
-    }
-    state.counters["job_MB"] = characters / 1e6;
+    state.counters["job_MB"] = jobCharacters(window) / 1e6;
     state.counters["estimates_after_release"] = estimates.count() - duringDrag;
 }
-BENCHMARK(BM_WindowDragMove)
+BENCHMARK(BM_WindowDragMovePaced)
     ->ArgName("items")
     ->Arg(100)
     ->Arg(1000)
     ->Iterations(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A drawing is pressed and dragged to and fro with the moves back to back, as
+// the platform delivers them when the hand is faster than the window: each
+// iteration is one mouse move, timed from the event until the GUI thread is
+// free again (the paint done, everything the move queued run). The next move
+// follows at once. Targets: median 8 ms among 100 items, 16 ms among 1,000,
+// slowest 50 ms.
+void BM_WindowDragMoveBackToBack(benchmark::State &state)
+{
+    const int itemCount = int(state.range(0));
+    ShownWindow *window = shownWindow(state, itemCount);
+    if (!window)
+        return;
+    window->waitForEstimate(EstimateTimeoutMsecs);
+    ItemInfo *item = firstItem(window, false, false);
+    const QPointF grip = ShownWindow::grip(item);
+    const auto painted = [window](int before) { return [window, before] { return window->paints() > before; }; };
+    window->press(grip);
+    window->untilFree(painted(window->paints()), 2000);
+    std::vector<double> moves;
+    StallWatch gui;
+    gui.start();
+    QElapsedTimer clock;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const double dx = 2.0 * ((step % 20) < 10 ? step % 10 : 10 - step % 10);
+        const int paintsBefore = window->paints();
+        clock.start();
+        window->move(grip + QPointF(dx, dx / 2));
+        if (!window->untilFree(painted(paintsBefore), 10000)) {
+            state.SkipWithError("the view did not paint");
+            break;
+        }
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        moves.push_back(seconds * 1e3);
+    }
+    gui.stop();
+    const QPointF drop = grip + QPointF(state.iterations() % 2 == 0 ? 2.0 : -2.0, 0);
+    window->move(drop);
+    window->release(drop);
+    window->untilPainted(200);
+    window->waitForEstimate(EstimateTimeoutMsecs);
+    state.counters["median_ms"] = median(moves);
+    state.counters["slowest_ms"] = slowest(moves);
+    state.counters["target_median_ms"] = itemCount <= 100 ? 8 : 16;
+    state.counters["target_slowest_ms"] = 50;
+    state.counters["gui_longest_stall_ms"] = gui.longestPingMsecs();
+}
+BENCHMARK(BM_WindowDragMoveBackToBack)
+    ->ArgName("items")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(80)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -404,7 +514,7 @@ void BM_WindowClickUnchanged(benchmark::State &state)
     ShownWindow *window = shownWindow(state, int(state.range(0)));
     if (!window)
         return;
-    window->waitForEstimate(10 * 60 * 1000);
+    window->waitForEstimate(EstimateTimeoutMsecs);
     const QList<ItemInfo *> targets {firstItem(window, false, false), firstItem(window, true, false)};
     const QString shown = window->estimateText();
     EstimateCounter estimates;
@@ -425,9 +535,9 @@ void BM_WindowClickUnchanged(benchmark::State &state)
         if (window->estimateText() != shown)
             ++labelChanges;
     }
-    window->waitForEstimate(10 * 60 * 1000);
+    window->waitForEstimate(EstimateTimeoutMsecs);
     state.counters["median_ms"] = median(clicks);
-    state.counters["slowest_ms"] = clicks.empty() ? 0 : *std::max_element(clicks.begin(), clicks.end());
+    state.counters["slowest_ms"] = slowest(clicks);
     state.counters["estimates"] = estimates.count();
     state.counters["clicks_not_showing_it"] = labelChanges;
 }
@@ -442,11 +552,12 @@ BENCHMARK(BM_WindowClickUnchanged)
 // A drawing of the 100-item project, plain (0) or filled (1), is pressed,
 // dragged by 3 mm in four moves and released, once per iteration, the
 // estimate of the previous drag over. Timed: the release, from the event to
-// the paint with everything it queued (the shape-change record, the item's
-// new G-code, the estimate request), in wall time; and over the whole
-// gesture until its estimate is shown, the longest the GUI thread went
-// without serving a 1 ms timer and the longest CPU time it spent in one go.
-void BM_WindowReleaseAfterMove(benchmark::State &state)
+// the paint with what the event loop runs right after it, in wall time; and
+// over the whole gesture until its estimate is shown, the longest the GUI
+// thread went without serving a 1 ms timer and the longest CPU time it spent
+// in one go. Work queued to run after the paint falls outside the timed part:
+// the release cases "UntilFree" show it.
+void BM_WindowReleaseUntilPainted(benchmark::State &state)
 {
     ShownWindow *window = shownWindow(state, 100);
     if (!window)
@@ -468,7 +579,7 @@ void BM_WindowReleaseAfterMove(benchmark::State &state)
     QElapsedTimer clock;
     int round = 0;
     for (auto _ : state) {
-        window->waitForEstimate(10 * 60 * 1000);
+        window->waitForEstimate(EstimateTimeoutMsecs);
         const QPointF from = ShownWindow::grip(item);
         const QPointF to = from + QPointF(round++ % 2 == 0 ? 3.0 : -3.0, 0);
         StallWatch gui;
@@ -483,7 +594,7 @@ void BM_WindowReleaseAfterMove(benchmark::State &state)
         window->release(to);
         window->untilPainted();
         const double seconds = clock.nsecsElapsed() / 1e9;
-        window->waitForEstimate(10 * 60 * 1000);
+        window->waitForEstimate(EstimateTimeoutMsecs);
         gui.stop();
         longestStall = std::max(longestStall, gui.longestGapMsecs());
         longestBusy = std::max(longestBusy, gui.longestBusyMsecs());
@@ -497,20 +608,133 @@ void BM_WindowReleaseAfterMove(benchmark::State &state)
     if (state.range(0) == 1) {
         CanvasFixture::place(item->frame, placed);
         window->window->wrapperEstimationTime();
-        window->waitForEstimate(10 * 60 * 1000);
+        window->waitForEstimate(EstimateTimeoutMsecs);
     }
     state.counters["release_median_ms"] = median(releases);
-    state.counters["release_slowest_ms"] = releases.empty() ? 0 : *std::max_element(releases.begin(), releases.end());
+    state.counters["release_slowest_ms"] = slowest(releases);
     state.counters["gesture_longest_stall_ms"] = longestStall;
     state.counters["gesture_longest_busy_ms"] = longestBusy;
 }
-BENCHMARK(BM_WindowReleaseAfterMove)
+BENCHMARK(BM_WindowReleaseUntilPainted)
     ->ArgName("filled")
     ->Arg(0)
     ->Arg(1)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The item of the release project, its longer side sideMm long (0: as laid
+// out), is pressed, dragged by 3 mm in four moves and released, once per
+// iteration, the estimate of the previous drag over. Timed: the release,
+// from the event until the GUI thread is free again with the estimate's job
+// text built. From the release until that estimate is shown, the longest a
+// ping from a second thread waited for the GUI thread. Target: free again
+// within 150 ms.
+void releaseUntilFree(benchmark::State &state, ShownWindow *window, ItemInfo *item, double sideMm)
+{
+    const QRectF placed = item->frame->curRect;
+    if (sideMm > 0) {
+        const QSizeF native = item->parser->outerSize();
+        const double k = sideMm / std::max(native.width(), native.height());
+        CanvasFixture::place(item->frame, QRectF(placed.topLeft(), native * k));
+        window->window->wrapperEstimationTime();
+    }
+    std::vector<double> releases;
+    double longestStall = 0;
+    QElapsedTimer clock;
+    int round = 0;
+    for (auto _ : state) {
+        if (!window->waitForEstimate(EstimateTimeoutMsecs)) {
+            state.SkipWithError("the estimate did not end");
+            break;
+        }
+        const QPointF from = ShownWindow::grip(item);
+        const QPointF to = from + QPointF(round++ % 2 == 0 ? 3.0 : -3.0, 0);
+        window->press(from);
+        window->untilPainted(50);
+        for (int step = 1; step <= 4; ++step) {
+            window->move(from + (to - from) * step / 4.0);
+            window->untilPainted(200);
+        }
+        const QStringList jobBefore = window->window->estimatedJob();
+        const int paintsBefore = window->paints();
+        const auto freeAgain = [&] {
+            return window->paints() > paintsBefore && !window->window->estimatedJob().isSharedWith(jobBefore);
+        };
+        StallWatch gui;
+        gui.start();
+        clock.start();
+        window->release(to);
+        const bool free = window->untilFree(freeAgain, EstimateTimeoutMsecs);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        window->waitForEstimate(EstimateTimeoutMsecs);
+        gui.stop();
+        if (!free) {
+            state.SkipWithError("no paint or no estimate after the release");
+            break;
+        }
+        if (ShownWindow::grip(item) == from) {
+            state.SkipWithError("the drag did not take the item");
+            break;
+        }
+        longestStall = std::max(longestStall, gui.longestPingMsecs());
+        state.SetIterationTime(seconds);
+        releases.push_back(seconds * 1e3);
+    }
+    if (sideMm > 0) {
+        CanvasFixture::place(item->frame, placed);
+        window->window->wrapperEstimationTime();
+        window->waitForEstimate(EstimateTimeoutMsecs);
+    }
+    state.counters["release_median_ms"] = median(releases);
+    state.counters["release_slowest_ms"] = slowest(releases);
+    state.counters["gui_longest_stall_ms"] = longestStall;
+    state.counters["target_ms"] = 150;
+    state.counters["item_G_code_MB"] = [item] {
+        qint64 characters = 0;
+        for (const QString &line : item->gcode)
+            characters += line.size() + 1;
+        return characters / 1e6;
+    }();
+}
+
+// Each of the five slowest filled drawings (range 0, slowest first) at 30 or
+// 100 mm (range 1).
+void BM_WindowReleaseFilledUntilFree(benchmark::State &state)
+{
+    ShownWindow *window = releaseWindow(state);
+    if (!window)
+        return;
+    const QStringList drawings = ShownWindow::slowestFilledDrawings();
+    ItemInfo *item = itemOf(window, drawings.value(int(state.range(0))));
+    if (!item) {
+        state.SkipWithError("the drawing is not installed");
+        return;
+    }
+    state.SetLabel(QFileInfo(item->filePath).baseName().toStdString());
+    releaseUntilFree(state, window, item, double(state.range(1)));
+}
+BENCHMARK(BM_WindowReleaseFilledUntilFree)
+    ->ArgNames({"drawing", "mm"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {30, 100}})
+    ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A photograph of 2 megapixels among the 100 items, as laid out (80 x 60 mm).
+void BM_WindowReleasePhotoUntilFree(benchmark::State &state)
+{
+    ShownWindow *window = releaseWindow(state);
+    if (!window)
+        return;
+    ItemInfo *item = firstItem(window, true, false);
+    if (!item) {
+        state.SkipWithError("no photograph in the project");
+        return;
+    }
+    releaseUntilFree(state, window, item, 0);
+}
+BENCHMARK(BM_WindowReleasePhotoUntilFree)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
