@@ -448,12 +448,13 @@ BENCHMARK(BM_WindowDragMovePaced)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A drawing is pressed and dragged to and fro with the moves back to back, as
+// An item is pressed and dragged to and fro with the moves back to back, as
 // the platform delivers them when the hand is faster than the window: each
 // iteration is one mouse move, timed from the event until the GUI thread is
 // free again (the paint done, everything the move queued run). The next move
-// follows at once. Targets: median 8 ms among 100 items, 16 ms among 1,000,
-// slowest 50 ms.
+// follows at once. Dragged (range 1): a plain drawing (0), the slowest filled
+// drawing of the project (1) or a picture (2). Targets: median 8 ms among 100
+// items, 16 ms among 1,000, slowest 50 ms.
 void BM_WindowDragMoveBackToBack(benchmark::State &state)
 {
     const int itemCount = int(state.range(0));
@@ -461,7 +462,12 @@ void BM_WindowDragMoveBackToBack(benchmark::State &state)
     if (!window)
         return;
     window->waitForEstimate(EstimateTimeoutMsecs);
-    ItemInfo *item = firstItem(window, false, false);
+    const int dragged = int(state.range(1));
+    ItemInfo *item = firstItem(window, dragged == 2, dragged == 1);
+    if (!item) {
+        state.SkipWithError("no such item in the project");
+        return;
+    }
     const QPointF grip = ShownWindow::grip(item);
     const auto painted = [window](int before) { return [window, before] { return window->paints() > before; }; };
     window->press(grip);
@@ -469,15 +475,16 @@ void BM_WindowDragMoveBackToBack(benchmark::State &state)
     std::vector<double> moves;
     StallWatch gui;
     gui.start();
+    const int paintsBefore = window->paints();
     QElapsedTimer clock;
     int step = 0;
     for (auto _ : state) {
         ++step;
         const double dx = 2.0 * ((step % 20) < 10 ? step % 10 : 10 - step % 10);
-        const int paintsBefore = window->paints();
+        const int before = window->paints();
         clock.start();
         window->move(grip + QPointF(dx, dx / 2));
-        if (!window->untilFree(painted(paintsBefore), 10000)) {
+        if (!window->untilFree(painted(before), 10000)) {
             state.SkipWithError("the view did not paint");
             break;
         }
@@ -486,21 +493,24 @@ void BM_WindowDragMoveBackToBack(benchmark::State &state)
         moves.push_back(seconds * 1e3);
     }
     gui.stop();
+    const int paints = window->paints() - paintsBefore;
     const QPointF drop = grip + QPointF(state.iterations() % 2 == 0 ? 2.0 : -2.0, 0);
     window->move(drop);
     window->release(drop);
     window->untilPainted(200);
     window->waitForEstimate(EstimateTimeoutMsecs);
+    if (ShownWindow::grip(item) == grip)
+        state.SkipWithError("the drag did not take the item");
     state.counters["median_ms"] = median(moves);
     state.counters["slowest_ms"] = slowest(moves);
+    state.counters["paints_per_move"] = moves.empty() ? 0 : double(paints) / double(moves.size());
     state.counters["target_median_ms"] = itemCount <= 100 ? 8 : 16;
     state.counters["target_slowest_ms"] = 50;
     state.counters["gui_longest_stall_ms"] = gui.longestPingMsecs();
 }
 BENCHMARK(BM_WindowDragMoveBackToBack)
-    ->ArgName("items")
-    ->Arg(100)
-    ->Arg(1000)
+    ->ArgNames({"items", "dragged"})
+    ->ArgsProduct({{100, 1000}, {0, 1, 2}})
     ->Iterations(80)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -721,10 +731,18 @@ BENCHMARK(BM_WindowReleaseFilledUntilFree)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A photograph of 2 megapixels among the 100 items, as laid out (80 x 60 mm).
+// 100 photographs of 2 megapixels.
+ShownWindow *photoWindow(benchmark::State &state)
+{
+    return openWindow(state, QStringLiteral("photos"),
+                      [](ShownWindow &window) { return window.photos(100); });
+}
+
+// A photograph of 2 megapixels, as laid out (80 x 60 mm), among the 100 items
+// of the release project (0) or among 100 photographs (1).
 void BM_WindowReleasePhotoUntilFree(benchmark::State &state)
 {
-    ShownWindow *window = releaseWindow(state);
+    ShownWindow *window = state.range(0) == 0 ? releaseWindow(state) : photoWindow(state);
     if (!window)
         return;
     ItemInfo *item = firstItem(window, true, false);
@@ -734,7 +752,13 @@ void BM_WindowReleasePhotoUntilFree(benchmark::State &state)
     }
     releaseUntilFree(state, window, item, 0);
 }
-BENCHMARK(BM_WindowReleasePhotoUntilFree)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowReleasePhotoUntilFree)
+    ->ArgName("among_photos")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

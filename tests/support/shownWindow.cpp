@@ -108,7 +108,7 @@ namespace {
 // dithering meets soft gradients, hard edges and noise, as in a photograph.
 QImage photograph(int seed)
 {
-    QImage image(1732, 1155, QImage::Format_RGB32);
+    QImage image(1632, 1224, QImage::Format_RGB32);
     QRandomGenerator random(quint32(seed) * 7919 + 3);
     QPainter painter(&image);
     QLinearGradient sky(0, 0, 0, image.height());

@@ -40,7 +40,7 @@ public:
     static QStringList slowestFilledDrawings();
     // Pictures with shading, written into the window's temporary folder.
     QStringList pictures(int count);
-    // Photographs of 2 megapixels (1732 x 1155 JPEG files): shading, edges and
+    // Photographs of 2 megapixels (1632 x 1224 JPEG files): shading, edges and
     // grain, each one different, written into the window's temporary folder.
     QStringList photos(int count);
     // count paths: plain drawings and pictures in turn, every fourth drawing
