@@ -287,6 +287,7 @@ namespace {
 
 constexpr int MoveIntervalMsecs = 16;
 constexpr int EstimateTimeoutMsecs = 10 * 60 * 1000;
+constexpr int ReleaseTimeoutMsecs = 60 * 1000;
 
 // One window at a time, kept for the benchmarks that use the same project.
 std::unique_ptr<ShownWindow> sharedWindow;
@@ -387,6 +388,27 @@ qint64 jobCharacters(const ShownWindow *window)
             characters += line.size() + 1;
     }
     return characters;
+}
+
+// Pressed at from and moved to to in four steps, each painted; the button
+// stays held.
+void pressAndMove(ShownWindow *window, QPointF from, QPointF to)
+{
+    window->press(from);
+    window->untilPainted(50);
+    for (int step = 1; step <= 4; ++step) {
+        window->move(from + (to - from) * step / 4.0);
+        window->untilPainted(200);
+    }
+}
+
+// Not an edit: the frame is set as the layout sets it, with nothing left
+// selected, so that the handles drawn for the old geometry are gone.
+void placeAndEstimate(ShownWindow *window, ItemInfo *item, const QRectF &rect)
+{
+    window->scene->unselect();
+    CanvasFixture::place(item->frame, rect);
+    window->window->wrapperEstimationTime();
 }
 
 // A drawing is pressed and dragged to and fro; each iteration is one mouse
@@ -507,6 +529,7 @@ void BM_WindowDragMoveBackToBack(benchmark::State &state)
     state.counters["target_median_ms"] = itemCount <= 100 ? 8 : 16;
     state.counters["target_slowest_ms"] = 50;
     state.counters["gui_longest_stall_ms"] = gui.longestPingMsecs();
+    state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
 }
 BENCHMARK(BM_WindowDragMoveBackToBack)
     ->ArgNames({"items", "dragged"})
@@ -580,8 +603,7 @@ void BM_WindowReleaseUntilPainted(benchmark::State &state)
     const QRectF placed = item->frame->curRect;
     if (state.range(0) == 1) {
         // The filled drawing as large as a user engraves one alone.
-        CanvasFixture::place(item->frame, QRectF(placed.topLeft(), QSizeF(250, 190)));
-        window->window->wrapperEstimationTime();
+        placeAndEstimate(window, item, QRectF(placed.topLeft(), QSizeF(250, 190)));
     }
     std::vector<double> releases;
     double longestStall = 0;
@@ -594,12 +616,7 @@ void BM_WindowReleaseUntilPainted(benchmark::State &state)
         const QPointF to = from + QPointF(round++ % 2 == 0 ? 3.0 : -3.0, 0);
         StallWatch gui;
         gui.start();
-        window->press(from);
-        window->untilPainted(50);
-        for (int step = 1; step <= 4; ++step) {
-            window->move(from + (to - from) * step / 4.0);
-            window->untilPainted(200);
-        }
+        pressAndMove(window, from, to);
         clock.start();
         window->release(to);
         window->untilPainted();
@@ -616,8 +633,7 @@ void BM_WindowReleaseUntilPainted(benchmark::State &state)
         }
     }
     if (state.range(0) == 1) {
-        CanvasFixture::place(item->frame, placed);
-        window->window->wrapperEstimationTime();
+        placeAndEstimate(window, item, placed);
         window->waitForEstimate(EstimateTimeoutMsecs);
     }
     state.counters["release_median_ms"] = median(releases);
@@ -638,19 +654,21 @@ BENCHMARK(BM_WindowReleaseUntilPainted)
 // iteration, the estimate of the previous drag over. Timed: the release,
 // from the event until the GUI thread is free again with the estimate's job
 // text built. From the release until that estimate is shown, the longest a
-// ping from a second thread waited for the GUI thread. Target: free again
-// within 150 ms.
+// ping from a second thread waited for the GUI thread, and the most CPU time
+// the GUI thread spent in one go (on a loaded machine a long wait may be the
+// scheduler's). Target: free again within 150 ms.
 void releaseUntilFree(benchmark::State &state, ShownWindow *window, ItemInfo *item, double sideMm)
 {
     const QRectF placed = item->frame->curRect;
+    window->scene->unselect();
     if (sideMm > 0) {
         const QSizeF native = item->parser->outerSize();
         const double k = sideMm / std::max(native.width(), native.height());
-        CanvasFixture::place(item->frame, QRectF(placed.topLeft(), native * k));
-        window->window->wrapperEstimationTime();
+        placeAndEstimate(window, item, QRectF(placed.topLeft(), native * k));
     }
     std::vector<double> releases;
     double longestStall = 0;
+    double longestBusy = 0;
     QElapsedTimer clock;
     int round = 0;
     for (auto _ : state) {
@@ -660,12 +678,7 @@ void releaseUntilFree(benchmark::State &state, ShownWindow *window, ItemInfo *it
         }
         const QPointF from = ShownWindow::grip(item);
         const QPointF to = from + QPointF(round++ % 2 == 0 ? 3.0 : -3.0, 0);
-        window->press(from);
-        window->untilPainted(50);
-        for (int step = 1; step <= 4; ++step) {
-            window->move(from + (to - from) * step / 4.0);
-            window->untilPainted(200);
-        }
+        pressAndMove(window, from, to);
         const QStringList jobBefore = window->window->estimatedJob();
         const int paintsBefore = window->paints();
         const auto freeAgain = [&] {
@@ -675,7 +688,7 @@ void releaseUntilFree(benchmark::State &state, ShownWindow *window, ItemInfo *it
         gui.start();
         clock.start();
         window->release(to);
-        const bool free = window->untilFree(freeAgain, EstimateTimeoutMsecs);
+        const bool free = window->untilFree(freeAgain, ReleaseTimeoutMsecs);
         const double seconds = clock.nsecsElapsed() / 1e9;
         window->waitForEstimate(EstimateTimeoutMsecs);
         gui.stop();
@@ -688,24 +701,23 @@ void releaseUntilFree(benchmark::State &state, ShownWindow *window, ItemInfo *it
             break;
         }
         longestStall = std::max(longestStall, gui.longestPingMsecs());
+        longestBusy = std::max(longestBusy, gui.longestBusyMsecs());
         state.SetIterationTime(seconds);
         releases.push_back(seconds * 1e3);
     }
+    qint64 characters = 0;
+    for (const QString &line : item->gcode)
+        characters += line.size() + 1;
+    state.counters["item_G_code_MB"] = characters / 1e6;
     if (sideMm > 0) {
-        CanvasFixture::place(item->frame, placed);
-        window->window->wrapperEstimationTime();
+        placeAndEstimate(window, item, placed);
         window->waitForEstimate(EstimateTimeoutMsecs);
     }
     state.counters["release_median_ms"] = median(releases);
     state.counters["release_slowest_ms"] = slowest(releases);
     state.counters["gui_longest_stall_ms"] = longestStall;
+    state.counters["gui_longest_busy_ms"] = longestBusy;
     state.counters["target_ms"] = 150;
-    state.counters["item_G_code_MB"] = [item] {
-        qint64 characters = 0;
-        for (const QString &line : item->gcode)
-            characters += line.size() + 1;
-        return characters / 1e6;
-    }();
 }
 
 // Each of the five slowest filled drawings (range 0, slowest first) at 30 or

@@ -1,5 +1,6 @@
 // Start through the real window, timed from the answer Yes to the first byte
-// at a simulated firmware; and synthetic cases of the GUI-thread part of a
+// at a simulated firmware, for a project of drawings and pictures and for one
+// of 100 photographs (with the memory that project takes); and synthetic cases of the GUI-thread part of a
 // time estimate on made-up drawings: the main window's request builds the
 // whole job text (the store's job G-code with every item's G-code, and the
 // window's parameter lines) before the estimator's thread takes over. Timed as
@@ -318,13 +319,24 @@ void timeStarts(benchmark::State &state, ShownWindow &window, FirmwareSimulator 
     state.counters["gui_longest_stall_ms"] = longestStall;
 }
 
+// The shown window whose machine is a simulated firmware at the line rate.
+struct WindowWithMachine
+{
+    WindowWithMachine()
+    {
+        firmware.setByteTimeMicroseconds(87);
+        window.ports.set({firmware.portEntry()});
+    }
+
+    FirmwareSimulator firmware {FirmwareSimulator::GrantMode::Unasked};
+    ShownWindow window;
+};
+
 void BM_WindowStartToFirstByte(benchmark::State &state)
 {
     const qint64 targetCharacters = 20 * 1000 * 1000;
-    FirmwareSimulator firmware(FirmwareSimulator::GrantMode::Unasked);
-    firmware.setByteTimeMicroseconds(87);
-    ShownWindow window;
-    window.ports.set({firmware.portEntry()});
+    WindowWithMachine shown;
+    ShownWindow &window = shown.window;
     if (!window.open()) {
         state.SkipWithError("the window did not come up");
         return;
@@ -340,7 +352,7 @@ void BM_WindowStartToFirstByte(benchmark::State &state)
             return;
         }
     }
-    timeStarts(state, window, firmware);
+    timeStarts(state, window, shown.firmware);
 }
 BENCHMARK(BM_WindowStartToFirstByte)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -354,10 +366,8 @@ void BM_WindowStartPhotoJobToFirstByte(benchmark::State &state)
     resetPeakMemory();
     const double residentBefore = statusMegabytes("VmRSS:");
     {
-        FirmwareSimulator firmware(FirmwareSimulator::GrantMode::Unasked);
-        firmware.setByteTimeMicroseconds(87);
-        ShownWindow window;
-        window.ports.set({firmware.portEntry()});
+        WindowWithMachine shown;
+        ShownWindow &window = shown.window;
         if (!window.open()) {
             state.SkipWithError("the window did not come up");
             return;
@@ -367,7 +377,7 @@ void BM_WindowStartPhotoJobToFirstByte(benchmark::State &state)
             return;
         }
         state.counters["project_rss_rise_MB"] = statusMegabytes("VmRSS:") - residentBefore;
-        timeStarts(state, window, firmware);
+        timeStarts(state, window, shown.firmware);
         state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
         state.counters["target_stall_ms"] = 200;
     }
