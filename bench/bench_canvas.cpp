@@ -28,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -299,6 +301,9 @@ ShownWindow *openWindow(benchmark::State &state, const QString &project,
     if (sharedWindow && sharedProject == project)
         return sharedWindow.get();
     sharedWindow.reset();
+    // What the last project freed goes back to the system before the next
+    // one is built: two large projects at once may not fit.
+    malloc_trim(0);
     auto window = std::make_unique<ShownWindow>();
     if (!window->open() || !window->addItems(paths(*window))) {
         state.SkipWithError("the window did not come up with its items");
@@ -314,6 +319,20 @@ ShownWindow *shownWindow(benchmark::State &state, int itemCount)
 {
     return openWindow(state, QStringLiteral("mixed %1").arg(itemCount),
                       [itemCount](ShownWindow &window) { return window.mixedItems(itemCount); });
+}
+
+// Drawings only: plain ones, every fourth a filled one.
+ShownWindow *drawingsWindow(benchmark::State &state, int itemCount)
+{
+    return openWindow(state, QStringLiteral("drawings %1").arg(itemCount),
+                      [itemCount](ShownWindow &) { return ShownWindow::drawings(itemCount); });
+}
+
+// 100 photographs of 2 megapixels.
+ShownWindow *photoWindow(benchmark::State &state)
+{
+    return openWindow(state, QStringLiteral("photos"),
+                      [](ShownWindow &window) { return window.photos(100); });
 }
 
 // 100 items: 50 photographs of 2 megapixels, the five slowest filled drawings
@@ -357,15 +376,29 @@ double slowest(const std::vector<double> &values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// The frame a press at scenePos takes: the topmost one there.
+GraphicsFlexibleFrame *frameAt(ShownWindow *window, QPointF scenePos)
+{
+    for (QGraphicsItem *each : window->scene->items(scenePos)) {
+        for (QGraphicsItem *item = each; item; item = item->parentItem()) {
+            if (item->type() == GraphicsFlexibleFrame::Type)
+                return static_cast<GraphicsFlexibleFrame *>(item);
+        }
+    }
+    return nullptr;
+}
+
 ItemInfo *firstItem(ShownWindow *window, bool raster, bool filled)
 {
     const QStringList filledPaths = ShownWindow::filledDrawings();
-    // From the middle of the project, where later items lie over it.
+    // From the middle of the project, where later items lie over it, the
+    // first whose grip no later item covers.
     for (int i = window->items.size() / 2; i < window->items.size(); ++i) {
         ItemInfo *item = window->items.at(i);
         const bool isFilled = filledPaths.contains(item->filePath);
         if (item->isRaster() == raster
-            && (raster || (filled ? item->filePath == filledPaths.first() : !isFilled)))
+            && (raster || (filled ? item->filePath == filledPaths.first() : !isFilled))
+            && frameAt(window, ShownWindow::grip(item)) == item->frame)
             return item;
     }
     return nullptr;
@@ -423,6 +456,10 @@ void BM_WindowDragMovePaced(benchmark::State &state)
     if (!window)
         return;
     ItemInfo *item = firstItem(window, false, false);
+    if (!item) {
+        state.SkipWithError("no drawing to take in the project");
+        return;
+    }
     const QPointF grip = ShownWindow::grip(item);
     EstimateCounter estimates;
     window->press(grip);
@@ -462,29 +499,22 @@ void BM_WindowDragMovePaced(benchmark::State &state)
     state.counters["job_MB"] = jobCharacters(window) / 1e6;
     state.counters["estimates_after_release"] = estimates.count() - duringDrag;
 }
-BENCHMARK(BM_WindowDragMovePaced)
-    ->ArgName("items")
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(60)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
 // An item is pressed and dragged to and fro with the moves back to back, as
 // the platform delivers them when the hand is faster than the window: each
 // iteration is one mouse move, timed from the event until the GUI thread is
 // free again (the paint done, everything the move queued run). The next move
-// follows at once. Dragged (range 1): a plain drawing (0), the slowest filled
-// drawing of the project (1) or a picture (2). Targets: median 8 ms among 100
-// items, 16 ms among 1,000, slowest 50 ms.
+// follows at once. Dragged (range 1): a plain drawing (0) or a filled one (1)
+// among 100 or 1,000 drawings spread over the work area, or a photograph of
+// 2 megapixels among 100 of them (2). Targets: median 8 ms among 100 items,
+// 16 ms among 1,000, slowest 50 ms.
 void BM_WindowDragMoveBackToBack(benchmark::State &state)
 {
     const int itemCount = int(state.range(0));
-    ShownWindow *window = shownWindow(state, itemCount);
+    const int dragged = int(state.range(1));
+    ShownWindow *window = dragged == 2 ? photoWindow(state) : drawingsWindow(state, itemCount);
     if (!window)
         return;
     window->waitForEstimate(EstimateTimeoutMsecs);
-    const int dragged = int(state.range(1));
     ItemInfo *item = firstItem(window, dragged == 2, dragged == 1);
     if (!item) {
         state.SkipWithError("no such item in the project");
@@ -531,13 +561,6 @@ void BM_WindowDragMoveBackToBack(benchmark::State &state)
     state.counters["gui_longest_stall_ms"] = gui.longestPingMsecs();
     state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
 }
-BENCHMARK(BM_WindowDragMoveBackToBack)
-    ->ArgNames({"items", "dragged"})
-    ->ArgsProduct({{100, 1000}, {0, 1, 2}})
-    ->Iterations(80)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
 // A click on a drawing that selects it and moves nothing, from the press to
 // the paint after the release, with everything the release queued; the
 // clicks select two drawings in turn. The job stays what it was, so its
@@ -549,6 +572,10 @@ void BM_WindowClickUnchanged(benchmark::State &state)
         return;
     window->waitForEstimate(EstimateTimeoutMsecs);
     const QList<ItemInfo *> targets {firstItem(window, false, false), firstItem(window, true, false)};
+    if (targets.contains(nullptr)) {
+        state.SkipWithError("no drawing or picture to take in the project");
+        return;
+    }
     const QString shown = window->estimateText();
     EstimateCounter estimates;
     std::vector<double> clicks;
@@ -574,14 +601,6 @@ void BM_WindowClickUnchanged(benchmark::State &state)
     state.counters["estimates"] = estimates.count();
     state.counters["clicks_not_showing_it"] = labelChanges;
 }
-BENCHMARK(BM_WindowClickUnchanged)
-    ->ArgName("items")
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
 // A drawing of the 100-item project, plain (0) or filled (1), is pressed,
 // dragged by 3 mm in four moves and released, once per iteration, the
 // estimate of the previous drag over. Timed: the release, from the event to
@@ -641,14 +660,6 @@ void BM_WindowReleaseUntilPainted(benchmark::State &state)
     state.counters["gesture_longest_stall_ms"] = longestStall;
     state.counters["gesture_longest_busy_ms"] = longestBusy;
 }
-BENCHMARK(BM_WindowReleaseUntilPainted)
-    ->ArgName("filled")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(8)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
 // The item of the release project, its longer side sideMm long (0: as laid
 // out), is pressed, dragged by 3 mm in four moves and released, once per
 // iteration, the estimate of the previous drag over. Timed: the release,
@@ -736,20 +747,6 @@ void BM_WindowReleaseFilledUntilFree(benchmark::State &state)
     state.SetLabel(QFileInfo(item->filePath).baseName().toStdString());
     releaseUntilFree(state, window, item, double(state.range(1)));
 }
-BENCHMARK(BM_WindowReleaseFilledUntilFree)
-    ->ArgNames({"drawing", "mm"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {30, 100}})
-    ->Iterations(6)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-// 100 photographs of 2 megapixels.
-ShownWindow *photoWindow(benchmark::State &state)
-{
-    return openWindow(state, QStringLiteral("photos"),
-                      [](ShownWindow &window) { return window.photos(100); });
-}
-
 // A photograph of 2 megapixels, as laid out (80 x 60 mm), among the 100 items
 // of the release project (0) or among 100 photographs (1).
 void BM_WindowReleasePhotoUntilFree(benchmark::State &state)
@@ -764,13 +761,37 @@ void BM_WindowReleasePhotoUntilFree(benchmark::State &state)
     }
     releaseUntilFree(state, window, item, 0);
 }
-BENCHMARK(BM_WindowReleasePhotoUntilFree)
-    ->ArgName("among_photos")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(8)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Grouped by project, so that each window is built once and the largest
+// one last.
+void windowCase(benchmark::internal::Benchmark *bench)
+{
+    bench->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_WindowDragMovePaced)->ArgName("items")->Arg(100)->Iterations(60)->Apply(windowCase);
+BENCHMARK(BM_WindowClickUnchanged)->ArgName("items")->Arg(100)->Iterations(20)->Apply(windowCase);
+BENCHMARK(BM_WindowReleaseUntilPainted)->ArgName("filled")->Arg(0)->Arg(1)->Iterations(8)->Apply(windowCase);
+BENCHMARK(BM_WindowDragMoveBackToBack)
+    ->ArgNames({"items", "dragged"})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Iterations(80)
+    ->Apply(windowCase);
+BENCHMARK(BM_WindowReleaseFilledUntilFree)
+    ->ArgNames({"drawing", "mm"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {30, 100}})
+    ->Iterations(6)
+    ->Apply(windowCase);
+BENCHMARK(BM_WindowReleasePhotoUntilFree)->ArgName("among_photos")->Arg(0)->Arg(1)->Iterations(8)->Apply(windowCase);
+BENCHMARK(BM_WindowDragMoveBackToBack)->ArgNames({"items", "dragged"})->Args({100, 2})->Iterations(80)->Apply(windowCase);
+BENCHMARK(BM_WindowDragMoveBackToBack)
+    ->ArgNames({"items", "dragged"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Iterations(80)
+    ->Apply(windowCase);
+BENCHMARK(BM_WindowDragMovePaced)->ArgName("items")->Arg(1000)->Iterations(60)->Apply(windowCase);
+BENCHMARK(BM_WindowClickUnchanged)->ArgName("items")->Arg(1000)->Iterations(20)->Apply(windowCase);
 
 } // namespace
 

@@ -278,6 +278,9 @@ void timeStarts(benchmark::State &state, ShownWindow &window, FirmwareSimulator 
     DataManager *data = DataManager::getInstance();
     auto *start = window.window->findChild<QAbstractButton *>(QStringLiteral("StartProcessing"));
     auto *reset = window.window->findChild<QAbstractButton *>(QStringLiteral("ResetProcessing"));
+    // The longest of all starts: the first one also builds every item's G-code.
+    double longestGap = 0;
+    double longestBusy = 0;
     double longestStall = 0;
     for (auto _ : state) {
         firmware.clearReceived();
@@ -306,8 +309,8 @@ void timeStarts(benchmark::State &state, ShownWindow &window, FirmwareSimulator 
         state.SetIterationTime(seconds);
         data->createGcode();
         state.counters["job_MB"] = jobCharacters(data->getGcode()) / 1e6;
-        state.counters["gui_longest_gap_ms"] = gui.longestGapMsecs();
-        state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
+        longestGap = std::max(longestGap, gui.longestGapMsecs());
+        longestBusy = std::max(longestBusy, gui.longestBusyMsecs());
         longestStall = std::max(longestStall, gui.longestPingMsecs());
         // The stop line, then the head home; the next start finds the link idle.
         reset->click();
@@ -316,6 +319,8 @@ void timeStarts(benchmark::State &state, ShownWindow &window, FirmwareSimulator 
         while (settle.elapsed() < 3000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    state.counters["gui_longest_gap_ms"] = longestGap;
+    state.counters["gui_longest_busy_ms"] = longestBusy;
     state.counters["gui_longest_stall_ms"] = longestStall;
 }
 

@@ -174,21 +174,31 @@ QStringList ShownWindow::pictures(int count)
     return paths;
 }
 
-QStringList ShownWindow::mixedItems(int count, bool withFilled)
+QStringList ShownWindow::drawings(int count, bool withFilled)
 {
     const QStringList plain = plainDrawings();
     const QStringList filled = filledDrawings();
-    const QStringList shots = pictures(qMin(count / 2 + 1, 16));
     QStringList paths;
-    int drawings = 0;
     for (int i = 0; i < count; ++i) {
-        if (i % 2 == 1 && !shots.isEmpty()) {
+        if (withFilled && !filled.isEmpty() && i % 4 == 3)
+            paths << filled.at(i / 4 % filled.size());
+        else if (!plain.isEmpty())
+            paths << plain.at(i % plain.size());
+    }
+    return paths;
+}
+
+QStringList ShownWindow::mixedItems(int count, bool withFilled)
+{
+    const QStringList shots = pictures(qMin(count / 2 + 1, 16));
+    const QStringList drawn = drawings(count, withFilled);
+    QStringList paths;
+    int drawing = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 1 && !shots.isEmpty())
             paths << shots.at(i / 2 % shots.size());
-        } else if (withFilled && !filled.isEmpty() && drawings % 4 == 3) {
-            paths << filled.at(drawings++ / 4 % filled.size());
-        } else if (!plain.isEmpty()) {
-            paths << plain.at(drawings++ % plain.size());
-        }
+        else if (drawing < drawn.size())
+            paths << drawn.at(drawing++);
     }
     return paths;
 }

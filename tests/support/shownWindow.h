@@ -43,6 +43,9 @@ public:
     // Photographs of 2 megapixels (1632 x 1224 JPEG files): shading, edges and
     // grain, each one different, written into the window's temporary folder.
     QStringList photos(int count);
+    // count paths of drawings: plain ones, every fourth a filled one when
+    // withFilled is set.
+    static QStringList drawings(int count, bool withFilled = true);
     // count paths: plain drawings and pictures in turn, every fourth drawing
     // a filled one when withFilled is set.
     QStringList mixedItems(int count, bool withFilled = true);
