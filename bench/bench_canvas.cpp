@@ -444,6 +444,34 @@ void placeAndEstimate(ShownWindow *window, ItemInfo *item, const QRectF &rect)
     window->window->wrapperEstimationTime();
 }
 
+void placeBack(ShownWindow *window, ItemInfo *item, const QRectF &placed)
+{
+    placeAndEstimate(window, item, placed);
+    window->waitForEstimate(EstimateTimeoutMsecs);
+}
+
+// The releases of one case, each with the longest stall and CPU burst of the
+// GUI thread that came with it.
+struct Releases
+{
+    void add(benchmark::State &state, double seconds, double stallMsecs, double busyMsecs)
+    {
+        state.SetIterationTime(seconds);
+        msecs.push_back(seconds * 1e3);
+        longestStall = std::max(longestStall, stallMsecs);
+        longestBusy = std::max(longestBusy, busyMsecs);
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["release_median_ms"] = median(msecs);
+        state.counters["release_slowest_ms"] = slowest(msecs);
+    }
+
+    std::vector<double> msecs;
+    double longestStall = 0;
+    double longestBusy = 0;
+};
+
 // A drawing is pressed and dragged to and fro; each iteration is one mouse
 // move with its paint, one move per 16 ms with the event loop running in
 // between, as a hand moves the mouse at the display's rate. What a move
@@ -499,6 +527,7 @@ void BM_WindowDragMovePaced(benchmark::State &state)
     state.counters["job_MB"] = jobCharacters(window) / 1e6;
     state.counters["estimates_after_release"] = estimates.count() - duringDrag;
 }
+
 // An item is pressed and dragged to and fro with the moves back to back, as
 // the platform delivers them when the hand is faster than the window: each
 // iteration is one mouse move, timed from the event until the GUI thread is
@@ -561,6 +590,7 @@ void BM_WindowDragMoveBackToBack(benchmark::State &state)
     state.counters["gui_longest_stall_ms"] = gui.longestPingMsecs();
     state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
 }
+
 // A click on a drawing that selects it and moves nothing, from the press to
 // the paint after the release, with everything the release queued; the
 // clicks select two drawings in turn. The job stays what it was, so its
@@ -601,6 +631,7 @@ void BM_WindowClickUnchanged(benchmark::State &state)
     state.counters["estimates"] = estimates.count();
     state.counters["clicks_not_showing_it"] = labelChanges;
 }
+
 // A drawing of the 100-item project, plain (0) or filled (1), is pressed,
 // dragged by 3 mm in four moves and released, once per iteration, the
 // estimate of the previous drag over. Timed: the release, from the event to
@@ -624,9 +655,7 @@ void BM_WindowReleaseUntilPainted(benchmark::State &state)
         // The filled drawing as large as a user engraves one alone.
         placeAndEstimate(window, item, QRectF(placed.topLeft(), QSizeF(250, 190)));
     }
-    std::vector<double> releases;
-    double longestStall = 0;
-    double longestBusy = 0;
+    Releases releases;
     QElapsedTimer clock;
     int round = 0;
     for (auto _ : state) {
@@ -642,24 +671,19 @@ void BM_WindowReleaseUntilPainted(benchmark::State &state)
         const double seconds = clock.nsecsElapsed() / 1e9;
         window->waitForEstimate(EstimateTimeoutMsecs);
         gui.stop();
-        longestStall = std::max(longestStall, gui.longestGapMsecs());
-        longestBusy = std::max(longestBusy, gui.longestBusyMsecs());
-        state.SetIterationTime(seconds);
-        releases.push_back(seconds * 1e3);
+        releases.add(state, seconds, gui.longestGapMsecs(), gui.longestBusyMsecs());
         if (ShownWindow::grip(item) == from) {
             state.SkipWithError("the drag did not take the drawing");
             break;
         }
     }
-    if (state.range(0) == 1) {
-        placeAndEstimate(window, item, placed);
-        window->waitForEstimate(EstimateTimeoutMsecs);
-    }
-    state.counters["release_median_ms"] = median(releases);
-    state.counters["release_slowest_ms"] = slowest(releases);
-    state.counters["gesture_longest_stall_ms"] = longestStall;
-    state.counters["gesture_longest_busy_ms"] = longestBusy;
+    if (state.range(0) == 1)
+        placeBack(window, item, placed);
+    releases.report(state);
+    state.counters["gesture_longest_stall_ms"] = releases.longestStall;
+    state.counters["gesture_longest_busy_ms"] = releases.longestBusy;
 }
+
 // The item of the release project, its longer side sideMm long (0: as laid
 // out), is pressed, dragged by 3 mm in four moves and released, once per
 // iteration, the estimate of the previous drag over. Timed: the release,
@@ -677,9 +701,7 @@ void releaseUntilFree(benchmark::State &state, ShownWindow *window, ItemInfo *it
         const double k = sideMm / std::max(native.width(), native.height());
         placeAndEstimate(window, item, QRectF(placed.topLeft(), native * k));
     }
-    std::vector<double> releases;
-    double longestStall = 0;
-    double longestBusy = 0;
+    Releases releases;
     QElapsedTimer clock;
     int round = 0;
     for (auto _ : state) {
@@ -711,23 +733,17 @@ void releaseUntilFree(benchmark::State &state, ShownWindow *window, ItemInfo *it
             state.SkipWithError("the drag did not take the item");
             break;
         }
-        longestStall = std::max(longestStall, gui.longestPingMsecs());
-        longestBusy = std::max(longestBusy, gui.longestBusyMsecs());
-        state.SetIterationTime(seconds);
-        releases.push_back(seconds * 1e3);
+        releases.add(state, seconds, gui.longestPingMsecs(), gui.longestBusyMsecs());
     }
     qint64 characters = 0;
     for (const QString &line : item->gcode)
         characters += line.size() + 1;
     state.counters["item_G_code_MB"] = characters / 1e6;
-    if (sideMm > 0) {
-        placeAndEstimate(window, item, placed);
-        window->waitForEstimate(EstimateTimeoutMsecs);
-    }
-    state.counters["release_median_ms"] = median(releases);
-    state.counters["release_slowest_ms"] = slowest(releases);
-    state.counters["gui_longest_stall_ms"] = longestStall;
-    state.counters["gui_longest_busy_ms"] = longestBusy;
+    if (sideMm > 0)
+        placeBack(window, item, placed);
+    releases.report(state);
+    state.counters["gui_longest_stall_ms"] = releases.longestStall;
+    state.counters["gui_longest_busy_ms"] = releases.longestBusy;
     state.counters["target_ms"] = 150;
 }
 
@@ -747,6 +763,7 @@ void BM_WindowReleaseFilledUntilFree(benchmark::State &state)
     state.SetLabel(QFileInfo(item->filePath).baseName().toStdString());
     releaseUntilFree(state, window, item, double(state.range(1)));
 }
+
 // A photograph of 2 megapixels, as laid out (80 x 60 mm), among the 100 items
 // of the release project (0) or among 100 photographs (1).
 void BM_WindowReleasePhotoUntilFree(benchmark::State &state)
@@ -761,6 +778,7 @@ void BM_WindowReleasePhotoUntilFree(benchmark::State &state)
     }
     releaseUntilFree(state, window, item, 0);
 }
+
 // Grouped by project, so that each window is built once and the largest
 // one last.
 void windowCase(benchmark::internal::Benchmark *bench)
