@@ -442,6 +442,53 @@ private slots:
             QCOMPARE(frame->curRect.width(), value.toDouble());
     }
 
+    // An item holds at most as many parameter rows as a browser-edition item
+    // may derive; one more refuses the item: the job text of many more rows
+    // outgrows memory.
+    void parameterRowsOfAnItem_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("result");
+        QTest::newRow("at the bound") << 65536 << 0;
+        QTest::newRow("one beyond") << 65537 << 603;
+    }
+
+    void parameterRowsOfAnItem()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, result);
+        QJsonObject obj = readJson(savedProject("rows.vnp"));
+        QJsonArray images = obj.value("Image").toArray();
+        QJsonObject item = images.at(0).toObject();
+        const QJsonValue row = item.value("DetailPAth").toArray().at(0);
+        QJsonArray many;
+        for (int i = 0; i < rows; ++i)
+            many.append(row);
+        item.insert("DetailPAth", many);
+        images.replace(0, item);
+        obj.insert("Image", images);
+        const QString path = dir.filePath("rows.vnp");
+        QVERIFY(writeBytes(path, QJsonDocument(obj).toJson(QJsonDocument::Compact)));
+
+        DataManager store;
+        store.projPath = "/earlier/project.vnp";
+        store.isSaved = false;
+        messages.clear();
+        QCOMPARE(store.loadProject(path), result);
+        if (result == 0) {
+            QCOMPARE(store.itemList.size(), 2);
+            QCOMPARE(store.itemList.first()->params.size(), rows);
+            QCOMPARE(store.projPath, path);
+            return;
+        }
+        QVERIFY(messages.contains("critical \"There are too many parameter rows.\""));
+        QVERIFY(messages.contains("critical \"Failed to parse Json\""));
+        QVERIFY(store.itemList.isEmpty());
+        // As after any failed load: Save must not write over the file.
+        QCOMPARE(store.projPath, QString("/earlier/project.vnp"));
+        QVERIFY(!store.isSaved);
+    }
+
     void damagedFilesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -13,6 +13,8 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // AddressSanitizer reserves terabytes of address space for its shadow memory,
 // so an address-space limit can only bind the plain build.
@@ -150,6 +152,90 @@ private slots:
         QCOMPARE(setrlimit(RLIMIT_AS, &previous), 0);
         QCOMPARE(result, 603);
         QCOMPARE(items, 0);
+    }
+
+    // One drawing of 40 points with a great many rows of 30 passes each, as a
+    // file of about 80 bytes a row: loaded, its job text would outgrow memory
+    // (and, past a million rows, every list the job is built in), which ended
+    // the program. Such an item is refused on load instead.
+    void manyParameterRowsAreAFailedLoad_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("100,000 rows") << 100000;
+        QTest::newRow("1,000,000 rows") << 1000000;
+    }
+
+    void manyParameterRowsAreAFailedLoad()
+    {
+        QFETCH(int, rows);
+        QString points;
+        for (int i = 0; i < 40; ++i)
+            points += QStringLiteral("%1,%2 ").arg(2.5 * i).arg(i % 2 ? 10 : 0);
+        const QString drawing = write("zigzag.svg",
+                                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"10mm\" "
+                                      "viewBox=\"0 0 100 10\"><polyline points=\"" + points.toLatin1()
+                                          + "\" fill=\"none\" stroke=\"#000000\"/></svg>");
+        QVERIFY(!drawing.isEmpty());
+        QJsonObject project;
+        {
+            DataManager source;
+            QMap<QString, EN_LOAD_STATE> states;
+            const QList<ItemInfo *> items = source.loadImage({drawing}, &states);
+            QCOMPARE(items.size(), 1);
+            source.appendItems(items);
+            source.writeDown(project);
+        }
+        // The rows are spliced into the text: a JSON array of a million
+        // objects would take the test longer than the load.
+        QJsonArray images = project.value("Image").toArray();
+        QJsonObject item = images.at(0).toObject();
+        item.insert("DetailPAth", "ROWS");
+        images.replace(0, item);
+        project.insert("Image", images);
+        const QByteArray row = QJsonDocument(QJsonObject{{"Color", "#000000"}, {"LaserPower", 100}, {"ProccessTimes", 30},
+                                                          {"Speed", 3000}, {"UseType", 0}})
+                                   .toJson(QJsonDocument::Compact);
+        QByteArray list = "[";
+        list.reserve(rows * (row.size() + 1) + 2);
+        for (int i = 0; i < rows; ++i) {
+            list += row;
+            list += i + 1 < rows ? "," : "]";
+        }
+        QByteArray bytes = QJsonDocument(project).toJson(QJsonDocument::Compact);
+        bytes.replace("\"ROWS\"", list);
+        list.clear();
+        const QString path = write("rows.vnp", bytes);
+        QVERIFY(!path.isEmpty());
+        bytes.clear();
+
+        // In a child of its own, so that the end of the program is seen and
+        // not suffered; the child never returns into the test.
+        enum Outcome { Refused = 10, LoadedAndBuilt, OtherResult, Ended };
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int outcome = OtherResult;
+            try {
+                limitAddressSpace(AddressSpaceLimit);
+                DataManager store;
+                const int result = store.loadProject(path);
+                if (result == 0) {
+                    store.createJobText();
+                    outcome = LoadedAndBuilt;
+                } else if (result == 603 && store.itemList.isEmpty()) {
+                    outcome = Refused;
+                }
+            } catch (...) {
+                // The program catches nothing here: it would end.
+                outcome = Ended;
+            }
+            ::_exit(outcome);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != Ended,
+                 "the load or the job built after it ended the program");
+        QCOMPARE(WEXITSTATUS(status), int(Refused));
     }
 };
 

@@ -54,6 +54,66 @@ QJsonObject drawingOfEmptyPaths()
     return QJsonObject{{"Dpi", 96}, {"PathList", QJsonArray{path, path}}};
 }
 
+// The drawing with one number replaced: key names a member of the drawing,
+// of its view box ("ViewBox/..."), or of its first path's attributes
+// ("path/...", "path/Common_Transform/...").
+QJsonObject withNumber(QJsonObject drawing, const QString &key, double value)
+{
+    const QStringList parts = key.split('/');
+    if (parts.first() == "ViewBox") {
+        QJsonObject box = drawing.value("ViewBox").toObject();
+        box.insert(parts.last(), value);
+        drawing.insert("ViewBox", box);
+    } else if (parts.first() == "path") {
+        QJsonArray paths = drawing.value("PathList").toArray();
+        QJsonObject path = paths.at(0).toObject();
+        QJsonObject common = path.value("Common").toObject();
+        if (parts.size() == 3) {
+            QJsonObject inner = common.value(parts.at(1)).toObject();
+            inner.insert(parts.at(2), value);
+            common.insert(parts.at(1), inner);
+        } else {
+            common.insert(parts.at(1), value);
+        }
+        path.insert("Common", common);
+        paths.replace(0, path);
+        drawing.insert("PathList", paths);
+    } else {
+        drawing.insert(key, value);
+    }
+    return drawing;
+}
+
+// Numbers a project load refuses in an item's drawing; a library entry that
+// holds one must not become an item that the saved project then loses.
+const QList<QPair<QString, QPair<QString, double>>> &refusedNumbers()
+{
+    static const QList<QPair<QString, QPair<QString, double>>> numbers{
+        {"Translation 1e16", {"path/Common_Transform/Transform_4", 1e16}},
+        {"Translation 1e300", {"path/Common_Transform/Transform_5", 1e300}},
+        {"Stroke width 1e300", {"path/Common_StrokeWidth", 1e300}},
+        {"View box 1e300", {"ViewBox/ViewBox_W", 1e300}},
+        {"Width 1e300", {"Width", 1e300}},
+        {"Height 1e300", {"Height", 1e300}},
+    };
+    return numbers;
+}
+
+// The shipped drawings, under names of their own beside the test's.
+QJsonArray shippedEntries()
+{
+    QFile file(QFileInfo(VANDRO_APP_PATH).absolutePath() + "/data/ImgPreset.vnpi");
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonArray();
+    QJsonArray entries;
+    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).object().value("Image").toArray()) {
+        QJsonObject shipped = value.toObject();
+        shipped.insert("ImageName_en", "shipped " + shipped.value("ImageName_en").toString());
+        entries.append(shipped);
+    }
+    return entries;
+}
+
 } // namespace
 
 // Choosing an image-library drawing in the window's picker: a drawing that
@@ -106,18 +166,24 @@ private slots:
         param = SysParam::getInstance();
         param->setExecutableFolder(exeDir.path());
         QVERIFY(QDir(exeDir.path()).mkpath("data"));
-        const QString shipped = QFileInfo(VANDRO_APP_PATH).absolutePath() + "/data/PrmPreset.vnpp";
-        QVERIFY(QFile::copy(shipped, exeDir.filePath("data/PrmPreset.vnpp")));
+        const QString materials = QFileInfo(VANDRO_APP_PATH).absolutePath() + "/data/PrmPreset.vnpp";
+        QVERIFY(QFile::copy(materials, exeDir.filePath("data/PrmPreset.vnpp")));
 
         SvgParser star;
         QTemporaryDir drawings;
         QVERIFY(star.loadFile(ItemFixture::drawing(drawings, "star.svg", 30, 20)));
         QJsonObject starData;
         star.writeDown(starData);
-        const QJsonObject library{
-            {"FileType", "Library"},
-            {"Image", QJsonArray{entry("Star", starData), entry("Broken", unreadableDrawing()),
-                                 entry("Pathless", drawingWithoutPaths()), entry("Hollow", drawingOfEmptyPaths())}}};
+        QJsonArray entries{entry("Star", starData), entry("Broken", unreadableDrawing()),
+                           entry("Pathless", drawingWithoutPaths()), entry("Hollow", drawingOfEmptyPaths()),
+                           entry("Translation 1e15", withNumber(starData, "path/Common_Transform/Transform_4", 1e15))};
+        for (const auto &number : refusedNumbers())
+            entries.append(entry(number.first, withNumber(starData, number.second.first, number.second.second)));
+        const QJsonArray shipped = shippedEntries();
+        QVERIFY(!shipped.isEmpty());
+        for (const QJsonValue &value : shipped)
+            entries.append(value);
+        const QJsonObject library{{"FileType", "Library"}, {"Image", entries}};
         QFile file(exeDir.filePath("data/ImgPreset.vnpi"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(library).toJson());
@@ -158,6 +224,8 @@ private slots:
         QTest::newRow("drawing does not read") << "Broken";
         QTest::newRow("no paths") << "Pathless";
         QTest::newRow("paths without elements") << "Hollow";
+        for (const auto &number : refusedNumbers())
+            QTest::newRow(qPrintable(number.first)) << number.first;
     }
 
     void unplaceableDrawingIsListed()
@@ -184,6 +252,56 @@ private slots:
         QCOMPARE(scene()->items().size(), before);
         QVERIFY(data->isSaved);
         QVERIFY(!library()->isVisible());
+    }
+
+    // Whatever the library places is saved and opened again as the same
+    // item: the user's work must not be lost at the next load. Every entry
+    // of the library is tried; those it refuses place nothing to lose.
+    void placedDrawingLoadsAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QFile file(exeDir.filePath("data/ImgPreset.vnpi"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).object().value("Image").toArray()) {
+            const QString name = value.toObject().value("ImageName_en").toString();
+            QTest::newRow(qPrintable(name)) << name;
+        }
+    }
+
+    void placedDrawingLoadsAgain()
+    {
+        QFETCH(QString, name);
+        bool listed = false;
+        whenModalShown([&listed](QWidget *widget) {
+            if (!widget->findChild<QTableWidget *>())
+                return false;
+            listed = true;
+            QMetaObject::invokeMethod(widget, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        QVERIFY(pick(name));
+        if (listed) {
+            QVERIFY(data->ImageItem().isEmpty());
+            return;
+        }
+        QCOMPARE(data->ImageItem().size(), 1);
+        const ItemInfo *placed = data->ImageItem().first();
+        QCOMPARE(placed->frame->scene(), scene());
+        QJsonObject placedObject;
+        placed->writeDown(placedObject);
+
+        const QString path = exeDir.filePath("placed.vnp");
+        QCOMPARE(data->saveProject(path), 0);
+        DataManager loaded;
+        QCOMPARE(loaded.loadProject(path), 0);
+        QCOMPARE(loaded.ImageItem().size(), 1);
+        const ItemInfo *again = loaded.ImageItem().first();
+        QCOMPARE(again->formalName(), placed->formalName());
+        QCOMPARE(again->frame->curRect, placed->frame->curRect);
+        QCOMPARE(again->params.size(), placed->params.size());
+        QJsonObject loadedObject;
+        again->writeDown(loadedObject);
+        QCOMPARE(loadedObject, placedObject);
     }
 };
 

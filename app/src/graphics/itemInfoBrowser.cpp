@@ -18,9 +18,6 @@
 
 namespace {
 
-// A crafted pass list could ask for millions of rows; no item needs more.
-constexpr qint64 MaxBrowserRows = 65536;
-
 using JsonNumbers::clampToShort;
 
 // "feedrate": a number or the text of one; its whole part.
@@ -127,7 +124,7 @@ bool deriveRows(const QJsonObject &params, QList<ParamData *> *rows)
         } else if (enabled.size() > 1) {
             const int repetitions = times > 0 ? times : (times == 0 ? 1 : 0);
             rowCount += qint64(repetitions) * enabled.size();
-            if (rowCount > MaxBrowserRows) {
+            if (rowCount > StoredItemLimits::MaxParamRows) {
                 qCritical() << QStringLiteral("There are too many parameter rows.");
                 return false;
             }

@@ -16,11 +16,15 @@ EN_LOAD_STATE ItemInfo::setup(const LibraryListedData &entry, const ParamData &d
     copyIndex = -1;
     filePath.clear();
     // An entry whose drawing did not read, holds nothing to draw or no usable
-    // resolution would place an empty or misplaced item.
+    // resolution would place an empty or misplaced item. What the project
+    // file will store of it is checked as a project load checks it.
     const QList<SvgPath> &paths = entry.parser->getPaths();
     const bool drawable = std::any_of(paths.cbegin(), paths.cend(),
                                       [](const SvgPath &path) { return !path.getElements().isEmpty(); });
-    if (!entry.drawingRead || !drawable || !StoredItemLimits::usableDrawing(entry.parser)) {
+    QJsonObject stored;
+    if (entry.drawingRead)
+        entry.parser->writeDown(stored);
+    if (!entry.drawingRead || !drawable || !StoredItemLimits::usableDrawingData(stored, entry.parser)) {
         qWarning() << QStringLiteral("The library drawing cannot be placed.") << entry.name;
         return LOAD_STATE_READ_FAILED;
     }

@@ -71,7 +71,12 @@ EN_LOAD_STATE ItemInfo::setup(const QJsonObject &obj)
                             obj.value(QStringLiteral("Width")).toDouble(),
                             obj.value(QStringLiteral("Height")).toDouble());
     frame->angle = obj.value(QStringLiteral("Rotation")).toDouble();
-    for (const QJsonValue &value : obj.value(QStringLiteral("DetailPAth")).toArray()) {
+    const QJsonArray rows = obj.value(QStringLiteral("DetailPAth")).toArray();
+    if (rows.size() > StoredItemLimits::MaxParamRows) {
+        qCritical() << QStringLiteral("There are too many parameter rows.");
+        return LOAD_STATE_READ_FAILED;
+    }
+    for (const QJsonValue &value : rows) {
         auto *row = new ParamData(Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1);
         row->readData(value.toObject());
         // A hand-edited or older file may hold values the panel cannot show;
@@ -97,7 +102,7 @@ EN_LOAD_STATE ItemInfo::createFrame(QJsonObject obj)
             qCritical() << QStringLiteral("Failed to read data.");
             return LOAD_STATE_READ_FAILED;
         }
-        if (!StoredItemLimits::usableNumbers(data) || !StoredItemLimits::usableDrawing(parser)) {
+        if (!StoredItemLimits::usableDrawingData(data, parser)) {
             qCritical() << QStringLiteral("The drawing holds a number out of range.");
             qCritical() << QStringLiteral("Failed to read data.");
             return LOAD_STATE_READ_FAILED;

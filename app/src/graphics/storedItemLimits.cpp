@@ -48,3 +48,8 @@ bool StoredItemLimits::usableDrawing(ParserCore *parser)
     return usableMagnitude(UnitTransfer::SvgPixelto(size.width(), SVG_UNIT_MM, resolution))
         && usableMagnitude(UnitTransfer::SvgPixelto(size.height(), SVG_UNIT_MM, resolution));
 }
+
+bool StoredItemLimits::usableDrawingData(const QJsonValue &data, ParserCore *parser)
+{
+    return usableNumbers(data) && usableDrawing(parser);
+}

@@ -30,6 +30,10 @@ inline bool isAngle(double value)
     return isPosition(value);
 }
 
+// A crafted file could ask for millions of rows, whose job text outgrows any
+// memory; no item needs more.
+constexpr int MaxParamRows = 65536;
+
 // Every number in the value, at any depth, is finite and of a magnitude at
 // which a few products of such numbers stay finite.
 bool usableNumbers(const QJsonValue &value);
@@ -38,5 +42,10 @@ bool usableNumbers(const QJsonValue &value);
 // usable number: every coordinate of the canvas and the job is converted at
 // that resolution.
 bool usableDrawing(ParserCore *parser);
+
+// Both of the above: the stored data of a drawing and the parser that read
+// it. An item placed from anywhere must pass what a project load checks, or
+// its saved project would not open again.
+bool usableDrawingData(const QJsonValue &data, ParserCore *parser);
 
 } // namespace StoredItemLimits
