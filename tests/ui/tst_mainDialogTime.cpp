@@ -97,7 +97,8 @@ private:
         return window.estimatedJob().join(QLatin1Char('\n'));
     }
 
-    // The window shown at the size start-up gives it, its first estimate made.
+    // The window shown at the size start-up gives it, its first estimate
+    // shown; null when it does not come up so.
     static std::unique_ptr<MainDialog> shownWindow()
     {
         MainDialog::resetFinalized();
@@ -107,6 +108,8 @@ private:
             return nullptr;
         QResizeEvent resize(QSize(640, 480), window->size());
         QCoreApplication::sendEvent(window.get(), &resize);
+        if (!QTest::qWaitFor([&window] { return showsResult(*window); }, 20000))
+            return nullptr;
         return window;
     }
 
@@ -226,14 +229,10 @@ private slots:
 // change has been recorded before the job text is built.
 void TstMainDialogTime::dragIsEstimatedAfterTheRelease()
 {
-    auto window = newWindow();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QResizeEvent resize(QSize(640, 480), window->size());
-    QCoreApplication::sendEvent(window.get(), &resize);
-    MainView *view = window->findChild<MainView *>();
-    MainScene *scene = qobject_cast<MainScene *>(view->scene());
-    QTRY_VERIFY(showsResult(*window));
+    auto window = shownWindow();
+    QVERIFY(window);
+    MainView *view = viewOf(*window);
+    MainScene *scene = sceneOf(*window);
 
     emit scene->dropFiles({writeDrawing(QStringLiteral("plate.svg"), 2)});
     DataManager *data = DataManager::getInstance();
@@ -275,14 +274,10 @@ void TstMainDialogTime::dragIsEstimatedAfterTheRelease()
 // is estimated and the estimate on show stays.
 void TstMainDialogTime::clickThatChangesNothingKeepsTheEstimate()
 {
-    auto window = newWindow();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QResizeEvent resize(QSize(640, 480), window->size());
-    QCoreApplication::sendEvent(window.get(), &resize);
-    MainView *view = window->findChild<MainView *>();
-    MainScene *scene = qobject_cast<MainScene *>(view->scene());
-    QTRY_VERIFY(showsResult(*window));
+    auto window = shownWindow();
+    QVERIFY(window);
+    MainView *view = viewOf(*window);
+    MainScene *scene = sceneOf(*window);
     emit scene->dropFiles({writeDrawing(QStringLiteral("left.svg"), 1), writeDrawing(QStringLiteral("right.svg"), 6)});
     DataManager *data = DataManager::getInstance();
     QCOMPARE(data->ImageItem().size(), 2);
@@ -343,7 +338,6 @@ void TstMainDialogTime::releaseTheCanvasNeverSeesEndsTheHold()
     QVERIFY(window);
     MainView *view = viewOf(*window);
     MainScene *scene = sceneOf(*window);
-    QTRY_VERIFY(showsResult(*window));
 
     // A project to load later, of another job than the canvas holds then.
     emit scene->dropFiles({writeDrawing(QStringLiteral("moon.svg"), 8)});
@@ -440,7 +434,6 @@ void TstMainDialogTime::requestDuringAHoldRunsAtTheRelease()
     QVERIFY(window);
     MainView *view = viewOf(*window);
     MainScene *scene = sceneOf(*window);
-    QTRY_VERIFY(showsResult(*window));
     emit scene->dropFiles({writeDrawing(QStringLiteral("plate.svg"), 2)});
     DataManager *data = DataManager::getInstance();
     QCOMPARE(data->ImageItem().size(), 1);
