@@ -122,6 +122,20 @@ private:
         return showsResult(window) && estimatedText(window) == currentJobText();
     }
 
+    // The one item of the drawing dropped on the canvas, unselected, once
+    // its estimate is shown; null when it did not come so.
+    static ItemInfo *dropEstimated(const MainDialog &window, const QString &drawing)
+    {
+        emit sceneOf(window)->dropFiles({drawing});
+        const QList<ItemInfo *> items = DataManager::getInstance()->ImageItem();
+        if (items.size() != 1)
+            return nullptr;
+        sceneOf(window)->unselect();
+        if (!QTest::qWaitFor([&window] { return showsEstimateOfTheCanvas(window); }, 20000))
+            return nullptr;
+        return items.first();
+    }
+
     // A drawing of one outline, 30 x 20 mm, at the given offset.
     QString writeDrawing(const QString &name, int offset)
     {
@@ -232,15 +246,8 @@ void TstMainDialogTime::dragIsEstimatedAfterTheRelease()
     auto window = shownWindow();
     QVERIFY(window);
     MainView *view = viewOf(*window);
-    MainScene *scene = sceneOf(*window);
-
-    emit scene->dropFiles({writeDrawing(QStringLiteral("plate.svg"), 2)});
-    DataManager *data = DataManager::getInstance();
-    QCOMPARE(data->ImageItem().size(), 1);
-    ItemInfo *item = data->ImageItem().first();
-    scene->unselect();
-    QTRY_COMPARE(estimatedText(*window), currentJobText());
-    QTRY_VERIFY(showsResult(*window));
+    ItemInfo *item = dropEstimated(*window, writeDrawing(QStringLiteral("plate.svg"), 2));
+    QVERIFY(item);
     const QString shown = label(*window);
     const QRectF before = item->frame->curRect;
 
@@ -433,13 +440,9 @@ void TstMainDialogTime::requestDuringAHoldRunsAtTheRelease()
     auto window = shownWindow();
     QVERIFY(window);
     MainView *view = viewOf(*window);
-    MainScene *scene = sceneOf(*window);
-    emit scene->dropFiles({writeDrawing(QStringLiteral("plate.svg"), 2)});
-    DataManager *data = DataManager::getInstance();
-    QCOMPARE(data->ImageItem().size(), 1);
-    const QRectF before = data->ImageItem().first()->frame->curRect;
-    scene->unselect();
-    QTRY_VERIFY(showsEstimateOfTheCanvas(*window));
+    ItemInfo *item = dropEstimated(*window, writeDrawing(QStringLiteral("plate.svg"), 2));
+    QVERIFY(item);
+    const QRectF before = item->frame->curRect;
     const QString shown = label(*window);
 
     MessageRecorder recorder;
@@ -456,10 +459,12 @@ void TstMainDialogTime::requestDuringAHoldRunsAtTheRelease()
     QCOMPARE(label(*window), shown);
 
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, drag ? to : from);
-    QCOMPARE(data->ImageItem().first()->frame->curRect.topLeft() != before.topLeft(), drag);
+    QCOMPARE(item->frame->curRect.topLeft() != before.topLeft(), drag);
     QTRY_COMPARE(recorder.count(QStringLiteral("Set driver power")), 1);
     QTRY_VERIFY(showsEstimateOfTheCanvas(*window));
-    QTest::qWait(200);
+    // No re-run or queued request follows it.
+    handleQueuedWork();
+    QVERIFY(showsResult(*window));
     QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 1);
 
     closeWindow(window);
