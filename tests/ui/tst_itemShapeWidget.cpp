@@ -23,6 +23,9 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A frame around a plain rectangle: its native and current rectangle are the
@@ -455,38 +458,56 @@ private slots:
 
     // A frame turned by a drag of its rotate handle and placed at values the
     // boxes cannot show keeps every value the user did not change, whichever
-    // box is edited or left; a locked resize scales the other side from the
-    // frame's exact size. "kept" stands for the value before the edit.
+    // box is edited or left, bit for bit; a locked resize scales the other
+    // side from the frame's exact size. "kept" stands for the value before
+    // the edit. A sliver narrower than the smallest side a resize keeps stays
+    // as narrow when no box changes.
     void untouchedBoxesKeepTheExactValues_data()
     {
         const double kept = qQNaN();
+        const QRectF plate(123.456789, 45.678912, 100, 100.0 / 3);
+        const QRectF sliver(123.456789, 45.678912, 0.004, 5);
+        QTest::addColumn<QRectF>("placed");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("locked");
         QTest::addColumn<QList<double>>("expected"); // x, y, width, height, angle
-        QTest::newRow("tab through X and Y") << QStringList{"posXEdit", "posYEdit"} << QString() << true
-                                             << QList<double>{kept, kept, kept, kept, kept};
-        QTest::newRow("tab through width and height") << QStringList{"widthEdit", "heightEdit"} << QString()
-                                                      << true << QList<double>{kept, kept, kept, kept, kept};
-        QTest::newRow("tab through the rotation") << QStringList{"rotateEdit"} << QString() << true
-                                                  << QList<double>{kept, kept, kept, kept, kept};
-        QTest::newRow("Y typed") << QStringList{"posYEdit"} << "60" << true
+        const QList<double> allKept{kept, kept, kept, kept, kept};
+        QTest::newRow("tab through X and Y") << plate << QStringList{"posXEdit", "posYEdit"} << QString() << true
+                                             << allKept;
+        QTest::newRow("tab through width and height") << plate << QStringList{"widthEdit", "heightEdit"}
+                                                      << QString() << true << allKept;
+        QTest::newRow("tab through the rotation") << plate << QStringList{"rotateEdit"} << QString() << true
+                                                  << allKept;
+        QTest::newRow("Y typed") << plate << QStringList{"posYEdit"} << "60" << true
                                  << QList<double>{kept, 60, kept, kept, kept};
-        QTest::newRow("X typed") << QStringList{"posXEdit"} << "130" << true
+        QTest::newRow("X typed") << plate << QStringList{"posXEdit"} << "130" << true
                                  << QList<double>{130, kept, kept, kept, kept};
-        QTest::newRow("rotation typed") << QStringList{"rotateEdit"} << "-90" << true
+        QTest::newRow("rotation typed") << plate << QStringList{"rotateEdit"} << "-90" << true
                                         << QList<double>{kept, kept, kept, kept, -90};
-        QTest::newRow("locked width") << QStringList{"widthEdit"} << "50" << true
+        QTest::newRow("locked width") << plate << QStringList{"widthEdit"} << "50" << true
                                       << QList<double>{kept, kept, 50, 50.0 / 3, kept};
-        QTest::newRow("locked height") << QStringList{"heightEdit"} << "20" << true
+        QTest::newRow("locked height") << plate << QStringList{"heightEdit"} << "20" << true
                                        << QList<double>{kept, kept, 60, 20, kept};
-        QTest::newRow("unlocked width") << QStringList{"widthEdit"} << "50" << false
+        QTest::newRow("unlocked width") << plate << QStringList{"widthEdit"} << "50" << false
                                         << QList<double>{kept, kept, 50, kept, kept};
-        QTest::newRow("unlocked height") << QStringList{"heightEdit"} << "20" << false
+        QTest::newRow("unlocked height") << plate << QStringList{"heightEdit"} << "20" << false
                                          << QList<double>{kept, kept, kept, 20, kept};
+        QTest::newRow("tab through the width of a sliver") << sliver << QStringList{"widthEdit"} << QString()
+                                                           << true << allKept;
+        QTest::newRow("tab through the height of a sliver") << sliver << QStringList{"heightEdit"} << QString()
+                                                            << true << allKept;
+        QTest::newRow("tab through width and height of a sliver, unlocked")
+            << sliver << QStringList{"widthEdit", "heightEdit"} << QString() << false << allKept;
+        QTest::newRow("tab through every box of a sliver")
+            << sliver << QStringList{"posXEdit", "posYEdit", "widthEdit", "heightEdit", "rotateEdit"} << QString()
+            << true << allKept;
+        QTest::newRow("sliver moved") << sliver << QStringList{"posXEdit"} << "130" << true
+                                      << QList<double>{130, kept, kept, kept, kept};
     }
     void untouchedBoxesKeepTheExactValues()
     {
+        QFETCH(QRectF, placed);
         QFETCH(QStringList, boxes);
         QFETCH(QString, typed);
         QFETCH(bool, locked);
@@ -501,7 +522,7 @@ private slots:
         const QList<ItemInfo *> items = canvas.import({ItemFixture::drawing(dir, "plate.svg", 100, 50)});
         QCOMPARE(items.size(), 1);
         GraphicsFlexibleFrame *frame = items.first()->frame;
-        CanvasFixture::place(frame, QRectF(123.456789, 45.678912, 100, 100.0 / 3));
+        CanvasFixture::place(frame, placed);
         canvas.select({});
         canvas.select({frame});
 
@@ -515,6 +536,7 @@ private slots:
         ViewMouse::drag(canvas.view, handleAt, handleAt + QPointF(17, 3));
         const double turned = frame->angle;
         QVERIFY2(turned > 1.0 && turned != std::trunc(turned), qPrintable(QString::number(turned)));
+        QCOMPARE(frame->curRect.size(), placed.size());
 
         bar.show();
         bar.activateWindow();
@@ -525,13 +547,15 @@ private slots:
             QTest::mouseClick(lock, Qt::LeftButton);
         QCOMPARE(lock->isChecked(), locked);
         const QRectF before = frame->curRect;
+        const QTransform placement = frame->transform();
         const QList<double> exact{before.x(), before.y(), before.width(), before.height(), turned};
         QCOMPARE(box(bar, "posXEdit")->value(), 123.46);
         const int records = canvas.records();
 
         for (const QString &name : boxes) {
+            // Clicked into its text, clear of the arrows.
             auto *edited = child<QAbstractSpinBox>(bar, qPrintable(name));
-            edited->setFocus();
+            QTest::mouseClick(edited, Qt::LeftButton, Qt::NoModifier, QPoint(4, edited->height() / 2));
             QVERIFY(edited->hasFocus());
             if (typed.isEmpty()) {
                 QTest::keyClick(edited, Qt::Key_Tab);
@@ -549,16 +573,21 @@ private slots:
                                 frame->curRect.height(), frame->angle};
         const char *names[] = {"x", "y", "width", "height", "angle"};
         for (int i = 0; i < now.size(); ++i) {
-            const double wanted = qIsNaN(expected.at(i)) ? exact.at(i) : expected.at(i);
-            QVERIFY2(now.at(i) == wanted || qFuzzyCompare(now.at(i), wanted),
+            const bool isKept = qIsNaN(expected.at(i));
+            const double wanted = isKept ? exact.at(i) : expected.at(i);
+            QVERIFY2(now.at(i) == wanted || (!isKept && qFuzzyCompare(now.at(i), wanted)),
                      qPrintable(QStringLiteral("%1 is %2, not %3").arg(QLatin1String(names[i]))
                                     .arg(now.at(i), 0, 'g', 17).arg(wanted, 0, 'g', 17)));
         }
+        // Records of edits that changed nothing leave the frame where it is.
+        if (std::all_of(expected.cbegin(), expected.cend(), [](double value) { return qIsNaN(value); }))
+            QCOMPARE(frame->transform(), placement);
         // Undo takes every edit back to the exact geometry.
         while (canvas.records() > records)
             canvas.manager->undo();
         QCOMPARE(frame->curRect, before);
         QCOMPARE(frame->angle, turned);
+        QCOMPARE(frame->transform(), placement);
     }
 
     // The rotation box shows any angle a project holds, beyond int's range

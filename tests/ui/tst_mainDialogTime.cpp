@@ -15,7 +15,10 @@
 #include "ui/widgets/paramWidget.h"
 #include "ui/widgets/verticalOrderedWidget.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,7 +49,7 @@ private:
     }
 
     // Closes the window without the unsaved-work question and empties the
-    // store for the next test.
+    // store for the next test, whose window then reopens no project.
     static void closeWindow(std::unique_ptr<MainDialog> &window)
     {
         DataManager *data = DataManager::getInstance();
@@ -55,6 +58,7 @@ private:
         window.reset();
         data->dataClear();
         data->freeClearedItems();
+        SysParam::getInstance()->setCurrentProject(QString());
     }
 
     static QString label(const MainDialog &window)
@@ -91,6 +95,45 @@ private:
     static QString estimatedText(const MainDialog &window)
     {
         return window.estimatedJob().join(QLatin1Char('\n'));
+    }
+
+    // The window shown at the size start-up gives it, its first estimate
+    // shown; null when it does not come up so.
+    static std::unique_ptr<MainDialog> shownWindow()
+    {
+        MainDialog::resetFinalized();
+        auto window = std::make_unique<MainDialog>(nullptr);
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return nullptr;
+        QResizeEvent resize(QSize(640, 480), window->size());
+        QCoreApplication::sendEvent(window.get(), &resize);
+        if (!QTest::qWaitFor([&window] { return showsResult(*window); }, 20000))
+            return nullptr;
+        return window;
+    }
+
+    static MainView *viewOf(const MainDialog &window) { return window.findChild<MainView *>(); }
+    static MainScene *sceneOf(const MainDialog &window) { return qobject_cast<MainScene *>(viewOf(window)->scene()); }
+
+    // The estimate on show is of the job on the canvas now.
+    static bool showsEstimateOfTheCanvas(const MainDialog &window)
+    {
+        return showsResult(window) && estimatedText(window) == currentJobText();
+    }
+
+    // The one item of the drawing dropped on the canvas, unselected, once
+    // its estimate is shown; null when it did not come so.
+    static ItemInfo *dropEstimated(const MainDialog &window, const QString &drawing)
+    {
+        emit sceneOf(window)->dropFiles({drawing});
+        const QList<ItemInfo *> items = DataManager::getInstance()->ImageItem();
+        if (items.size() != 1)
+            return nullptr;
+        sceneOf(window)->unselect();
+        if (!QTest::qWaitFor([&window] { return showsEstimateOfTheCanvas(window); }, 20000))
+            return nullptr;
+        return items.first();
     }
 
     // A drawing of one outline, 30 x 20 mm, at the given offset.
@@ -186,6 +229,10 @@ private slots:
 
     void dragIsEstimatedAfterTheRelease();
     void clickThatChangesNothingKeepsTheEstimate();
+    void releaseTheCanvasNeverSeesEndsTheHold_data();
+    void releaseTheCanvasNeverSeesEndsTheHold();
+    void requestDuringAHoldRunsAtTheRelease_data();
+    void requestDuringAHoldRunsAtTheRelease();
     void failedLoadIsEstimatedAsItStands();
     void eachChangeOfTheJobIsEstimated_data();
     void eachChangeOfTheJobIsEstimated();
@@ -196,22 +243,11 @@ private slots:
 // change has been recorded before the job text is built.
 void TstMainDialogTime::dragIsEstimatedAfterTheRelease()
 {
-    auto window = newWindow();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QResizeEvent resize(QSize(640, 480), window->size());
-    QCoreApplication::sendEvent(window.get(), &resize);
-    MainView *view = window->findChild<MainView *>();
-    MainScene *scene = qobject_cast<MainScene *>(view->scene());
-    QTRY_VERIFY(showsResult(*window));
-
-    emit scene->dropFiles({writeDrawing(QStringLiteral("plate.svg"), 2)});
-    DataManager *data = DataManager::getInstance();
-    QCOMPARE(data->ImageItem().size(), 1);
-    ItemInfo *item = data->ImageItem().first();
-    scene->unselect();
-    QTRY_COMPARE(estimatedText(*window), currentJobText());
-    QTRY_VERIFY(showsResult(*window));
+    auto window = shownWindow();
+    QVERIFY(window);
+    MainView *view = viewOf(*window);
+    ItemInfo *item = dropEstimated(*window, writeDrawing(QStringLiteral("plate.svg"), 2));
+    QVERIFY(item);
     const QString shown = label(*window);
     const QRectF before = item->frame->curRect;
 
@@ -245,14 +281,10 @@ void TstMainDialogTime::dragIsEstimatedAfterTheRelease()
 // is estimated and the estimate on show stays.
 void TstMainDialogTime::clickThatChangesNothingKeepsTheEstimate()
 {
-    auto window = newWindow();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QResizeEvent resize(QSize(640, 480), window->size());
-    QCoreApplication::sendEvent(window.get(), &resize);
-    MainView *view = window->findChild<MainView *>();
-    MainScene *scene = qobject_cast<MainScene *>(view->scene());
-    QTRY_VERIFY(showsResult(*window));
+    auto window = shownWindow();
+    QVERIFY(window);
+    MainView *view = viewOf(*window);
+    MainScene *scene = sceneOf(*window);
     emit scene->dropFiles({writeDrawing(QStringLiteral("left.svg"), 1), writeDrawing(QStringLiteral("right.svg"), 6)});
     DataManager *data = DataManager::getInstance();
     QCOMPARE(data->ImageItem().size(), 2);
@@ -284,6 +316,156 @@ void TstMainDialogTime::clickThatChangesNothingKeepsTheEstimate()
     QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 0);
     QCOMPARE(label(*window), shown);
     QCOMPARE(estimatedText(*window), currentJobText());
+
+    closeWindow(window);
+}
+
+void TstMainDialogTime::releaseTheCanvasNeverSeesEndsTheHold_data()
+{
+    QTest::addColumn<QString>("lost");
+    QTest::addColumn<QString>("request");
+    // A shortcut that opens a dialog the release goes to, one that takes the
+    // pressed item off the canvas, or another window the release goes to.
+    const QStringList losses{"Ctrl+O question", "Ctrl+N question", "Ctrl+S save-as dialog", "Ctrl+, settings",
+                             "Ctrl+N saved project", "another window"};
+    for (const QString &loss : losses) {
+        for (const char *request : {"load", "estimate button", "settings save"})
+            QTest::addRow("%s, then %s", qPrintable(loss), request) << loss << QString::fromLatin1(request);
+    }
+}
+
+// A button pressed on an item whose release the canvas never sees is no
+// longer held there: each later request shows the estimate of the canvas.
+void TstMainDialogTime::releaseTheCanvasNeverSeesEndsTheHold()
+{
+    QFETCH(QString, lost);
+    QFETCH(QString, request);
+    DataManager *data = DataManager::getInstance();
+    auto window = shownWindow();
+    QVERIFY(window);
+    MainView *view = viewOf(*window);
+    MainScene *scene = sceneOf(*window);
+
+    // A project to load later, of another job than the canvas holds then.
+    emit scene->dropFiles({writeDrawing(QStringLiteral("moon.svg"), 8)});
+    const QString project = dir.filePath(QStringLiteral("moon.vnp"));
+    QCOMPARE(data->saveProject(project), 0);
+    data->isSaved = true;
+    window->onClickNewProject();
+    // The canvas: one drawing, unsaved and untitled.
+    emit scene->dropFiles({writeDrawing(QStringLiteral("plate.svg"), 2)});
+    QCOMPARE(data->ImageItem().size(), 1);
+    QVERIFY(!data->isSaved);
+    const QRectF plate = data->ImageItem().first()->frame->curRect;
+    QTRY_VERIFY(showsEstimateOfTheCanvas(*window));
+
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(plate.center()));
+    QVERIFY(scene->mouseGrabberItem());
+    const bool savedProject = lost.endsWith(QLatin1String("saved project"));
+    if (lost == QLatin1String("another window")) {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTest::mouseRelease(&other, Qt::LeftButton);
+    } else {
+        bool answered = false;
+        if (savedProject) {
+            data->isSaved = true;
+        } else {
+            whenModalShown([&answered](QWidget *modal) {
+                QTest::mouseRelease(modal, Qt::LeftButton);
+                if (auto *box = qobject_cast<QMessageBox *>(modal))
+                    box->button(QMessageBox::Cancel)->click();
+                else
+                    qobject_cast<QDialog *>(modal)->reject();
+                answered = true;
+                return true;
+            });
+        }
+        const int shortcut = QKeySequence(lost.section(QLatin1Char(' '), 0, 0))[0];
+        view->setFocus();
+        QTest::keyClick(view->viewport(), Qt::Key(shortcut & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(shortcut & Qt::KeyboardModifierMask));
+        QCOMPARE(answered, !savedProject);
+        QVERIFY(!QApplication::activeModalWidget());
+        if (savedProject) {
+            QWidget elsewhere;
+            QTest::mouseRelease(&elsewhere, Qt::LeftButton);
+        }
+    }
+    QCOMPARE(data->ImageItem().size(), savedProject ? 0 : 1);
+    if (!savedProject)
+        QCOMPARE(data->ImageItem().first()->frame->curRect, plate);
+    handleQueuedWork();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    window->findChild<QLabel *>(QStringLiteral("NeedTime"))->setText(QStringLiteral("stale"));
+    if (request == QLatin1String("load")) {
+        data->isSaved = true;
+        answerNextFileDialog(project);
+        window->onClickLoad();
+        QCOMPARE(data->ImageItem().size(), 1);
+        QCOMPARE(data->ImageItem().first()->name, QStringLiteral("moon"));
+    } else if (request == QLatin1String("estimate button")) {
+        window->findChild<QPushButton *>(QStringLiteral("CalcNeedTime"))->click();
+    } else {
+        whenModalShown([](QWidget *modal) {
+            if (modal->objectName() != QStringLiteral("MachineSettingDialog"))
+                return false;
+            QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("SaveButton")), Qt::LeftButton);
+            return true;
+        });
+        window->onClickSettingMenu();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(showsEstimateOfTheCanvas(*window), 20000);
+
+    closeWindow(window);
+}
+
+void TstMainDialogTime::requestDuringAHoldRunsAtTheRelease_data()
+{
+    QTest::addColumn<bool>("drag");
+    QTest::newRow("click") << false;
+    QTest::newRow("drag") << true;
+}
+
+// A request that asks for an estimate whatever the job (a re-run, the
+// button) while a button is held on an item waits for the release, and the
+// release then makes that one estimate, also when nothing moved.
+void TstMainDialogTime::requestDuringAHoldRunsAtTheRelease()
+{
+    QFETCH(bool, drag);
+    auto window = shownWindow();
+    QVERIFY(window);
+    MainView *view = viewOf(*window);
+    ItemInfo *item = dropEstimated(*window, writeDrawing(QStringLiteral("plate.svg"), 2));
+    QVERIFY(item);
+    const QRectF before = item->frame->curRect;
+    const QString shown = label(*window);
+
+    MessageRecorder recorder;
+    const QPoint from = view->mapFromScene(before.center());
+    const QPoint to = view->mapFromScene(before.center() + QPointF(30, 20));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    if (drag) {
+        QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+    }
+    window->wrapperEstimationTime();
+    handleQueuedWork();
+    QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 0);
+    QCOMPARE(label(*window), shown);
+
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, drag ? to : from);
+    QCOMPARE(item->frame->curRect.topLeft() != before.topLeft(), drag);
+    QTRY_COMPARE(recorder.count(QStringLiteral("Set driver power")), 1);
+    QTRY_VERIFY(showsEstimateOfTheCanvas(*window));
+    // No re-run or queued request follows it.
+    handleQueuedWork();
+    QVERIFY(showsResult(*window));
+    QCOMPARE(recorder.count(QStringLiteral("Set driver power")), 1);
 
     closeWindow(window);
 }

@@ -392,13 +392,9 @@ bool MainDialog::eventFilter(QObject *watched, QEvent *event)
         // Queued, so that the estimate sees the layout the release has made.
         queueEstimationTime();
     } else if (event->type() == QEvent::GraphicsSceneMouseMove) {
-        // A release the canvas never saw (the grab taken away) must not keep
-        // the estimate waiting: the view tracks the mouse, so the next move
-        // tells that no button is held.
-        if (canvasButtonHeld && static_cast<QGraphicsSceneMouseEvent *>(event)->buttons() == Qt::NoButton) {
-            canvasButtonHeld = false;
-            queueEstimationTime();
-        }
+        // A move without a button tells of a release the canvas never saw.
+        if (static_cast<QGraphicsSceneMouseEvent *>(event)->buttons() == Qt::NoButton)
+            endCanvasButtonHold();
     } else if (event->type() == QEvent::KeyPress) {
         const QKeyEvent *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers();
@@ -428,6 +424,16 @@ bool MainDialog::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return false;
+}
+
+bool MainDialog::event(QEvent *event)
+{
+    // A modal dialog (one a shortcut opens while the button is still down) or
+    // another window takes the mouse: the release goes there, never to the
+    // canvas, and the view does not track the mouse to tell otherwise.
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowDeactivate)
+        endCanvasButtonHold();
+    return QMainWindow::event(event);
 }
 
 void MainDialog::mouseReleaseEvent(QMouseEvent *event)

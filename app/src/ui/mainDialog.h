@@ -119,6 +119,7 @@ public slots:
     void onVersionUp();
 
 protected:
+    bool event(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -159,6 +160,11 @@ private:
     // Time display: starts an estimate, or leaves one re-run pending; unless
     // forced, only when the job is not the one estimated last.
     void requestEstimationTime(bool forced);
+    // A button is held on an item of the canvas: a drag may be under way.
+    bool canvasDragHeld() const;
+    // The canvas will not see the release of the button held on it: what
+    // waited for the release is asked for now.
+    void endCanvasButtonHold();
 
     // Job control.
     void processStart();
@@ -232,6 +238,10 @@ private:
     // A mouse button is held on the canvas: the edit is not over, and its
     // release asks for the estimate.
     bool canvasButtonHeld = false;
+    // An estimate that was asked for while a drag was held and that must be
+    // made even when the job turns out unchanged (the button, a load, a
+    // settings save, a re-run): it is made once the hold ends.
+    bool estimateAtRelease = false;
     QStringList estimatedJobText;
 
     inline static bool finalized = false;

@@ -3,9 +3,12 @@
 #include "common/dataManager.h"
 #include "transfer/processTimeCalculator.h"
 #include "ui/afterRepaint.h"
+#include "ui/graphicArea/mainScene.h"
 #include "ui_mainDialog.h"
 
 #include <QLabel>
+
+#include <utility>
 
 namespace {
 
@@ -40,9 +43,13 @@ void MainDialog::requestEstimationTime(bool forced)
     // deleted the canvas whose items the job text is made from.
     if (!isAlive())
         return;
-    // The drag or click goes on; its release asks again.
-    if (canvasButtonHeld)
+    // The drag goes on; its release asks again. A request that must not be
+    // skipped waits for it rather than being lost.
+    if (canvasDragHeld()) {
+        estimateAtRelease = estimateAtRelease || forced;
         return;
+    }
+    forced = forced || std::exchange(estimateAtRelease, false);
     if (forced && timeCalculator->isCalculating()) {
         timeCalculator->setUpdateRequest(true);
         return;
@@ -92,9 +99,25 @@ void MainDialog::queueEstimationTime()
     // Every change of one pass of the event loop asks once, after the change
     // has been handled and shown; while a button is held on the canvas, its
     // release asks.
-    if (canvasButtonHeld)
+    if (canvasDragHeld())
         return;
     estimationAfterRepaint->request();
+}
+
+// Only a press that an item of the canvas took can drag anything. The scene
+// lets go of that item when it leaves the canvas (a new project, a delete),
+// and then nothing waits for the release any more.
+bool MainDialog::canvasDragHeld() const
+{
+    return canvasButtonHeld && scene && scene->mouseGrabberItem();
+}
+
+void MainDialog::endCanvasButtonHold()
+{
+    if (!canvasButtonHeld)
+        return;
+    canvasButtonHeld = false;
+    queueEstimationTime();
 }
 
 void MainDialog::runQueuedEstimationTime()

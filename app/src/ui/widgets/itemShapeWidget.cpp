@@ -175,13 +175,22 @@ void ItemShapeWidget::actualSize()
     emit shapeChanged(true);
 }
 
-// Through the frame's own corner setter, which keeps the top-left corner and,
-// as in a canvas drag, the smallest side: a locked edit down to the smallest
-// width scales the other side with it instead of collapsing it.
+// The top-left corner stays. A size below the smallest side goes through the
+// frame's own corner setter, which keeps that side as a canvas drag does: a
+// locked edit down to the smallest width scales the other side with it
+// instead of collapsing it. Any other size is written as it is, since the
+// corner's coordinates would round the sides the user left alone; and sizes
+// the user left alone altogether are no new size, so a frame that already has
+// a side below the smallest (a project may hold one) keeps it.
 void ItemShapeWidget::resizeCurrent(double width, double height)
 {
-    const QPointF topLeft = current->curRect.topLeft();
-    current->setBottomRight(topLeft + QPointF(width, height));
+    QRectF &rect = current->curRect;
+    if (width == rect.width() && height == rect.height())
+        return;
+    if (width >= kSmallestSide && height >= kSmallestSide)
+        rect.setSize(QSizeF(width, height));
+    else
+        current->setBottomRight(rect.topLeft() + QPointF(width, height));
 }
 
 void ItemShapeWidget::fillFromCurrent()
