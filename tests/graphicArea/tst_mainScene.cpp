@@ -13,6 +13,8 @@
 #include "support/itemFixture.h"
 
 #include <QGraphicsLineItem>
+#include <QScreen>
+#include <QWindow>
 #include <QGraphicsRectItem>
 #include <QMenu>
 #include <QMimeData>
@@ -80,6 +82,33 @@ private:
     }
 
     static QPointF centre(GraphicsFlexibleFrame *frame) { return frame->curRect.center(); }
+
+    // The viewport as the view last put it on the screen, not painted anew.
+    QImage shownViewport() const
+    {
+        QWidget *viewport = canvas->view->viewport();
+        QWidget *window = viewport->window();
+        const QPoint inWindow = viewport->mapTo(window, QPoint(0, 0));
+        return window->windowHandle()->screen()
+            ->grabWindow(window->winId(), inWindow.x(), inWindow.y(), viewport->width(), viewport->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The viewport painted anew from the scene as it now stands.
+    QImage repaintedViewport() const
+    {
+        return canvas->view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Sends one move of a drag and lets the view paint what it changed, so
+    // that every step of the drag reaches the screen.
+    bool paintedMove(QPointF scenePos)
+    {
+        const QImage before = shownViewport();
+        ViewMouse::move(canvas->view, scenePos);
+        return QTest::qWaitFor([&] { return shownViewport() != before; }, 5000);
+    }
 
 private slots:
     void initTestCase()
@@ -343,6 +372,76 @@ private slots:
         const QPoint pictureOnly = canvas->view->mapFromScene(QPointF(140, 102));
         QVERIFY(shown.pixelColor(pictureOnly) == QColor(Qt::white) || shown.pixelColor(pictureOnly) == QColor(Qt::black));
         QCOMPARE(DataManager::getInstance()->ImageItem().first()->frame, frame);
+    }
+
+    // A drag among stacked items leaves on the screen what a full repaint of
+    // the scene draws: no trail of the dragged picture, its outline or its
+    // handles, and the items around it whole. Also while something listens
+    // to the scene's changes, as the editor bar does, which makes Qt route
+    // every repaint through the scene's change list.
+    void dragAmongStackedItemsLeavesNothingBehind_data()
+    {
+        QTest::addColumn<bool>("watched");
+        QTest::addColumn<int>("handle");
+        QTest::newRow("body") << false << -1;
+        QTest::newRow("body, changes watched") << true << -1;
+        QTest::newRow("corner handle") << false << int(SizeGrip::BottomRight);
+        QTest::newRow("corner handle, changes watched") << true << int(SizeGrip::BottomRight);
+        QTest::newRow("rotate handle, changes watched") << true << int(SizeGrip::Rotate);
+    }
+    void dragAmongStackedItemsLeavesNothingBehind()
+    {
+        QFETCH(bool, watched);
+        QFETCH(int, handle);
+        QObject listener;
+        if (watched)
+            connect(canvas->scene, &QGraphicsScene::changed, &listener, [] {});
+
+        // Opaque pictures and outlined drawings in turn, each overlapping the
+        // ones before and after it.
+        QList<GraphicsFlexibleFrame *> stack;
+        for (int i = 0; i < 7; ++i) {
+            const QRectF rect(120 + 22 * i, 100 + 14 * i, 70, 50);
+            const QString name = QStringLiteral("part%1").arg(i);
+            const QList<ItemInfo *> items = canvas->import(
+                {i % 2 == 0 ? ItemFixture::picture(dir, name + ".png", 70, 50)
+                            : ItemFixture::drawing(dir, name + ".svg", 70, 50, {Qt::black, Qt::red})});
+            QCOMPARE(items.size(), 1);
+            CanvasFixture::place(items.first()->frame, rect);
+            stack << items.first()->frame;
+        }
+        canvas->scene->unselect();
+        GraphicsFlexibleFrame *dragged = stack.at(3);
+        QTRY_COMPARE(shownViewport(), repaintedViewport());
+
+        const QPointF body = dragged->curRect.topLeft() + QPointF(6, 6);
+        ViewMouse::press(canvas->view, body);
+        ViewMouse::release(canvas->view, body);
+        QVERIFY(dragged->isSelected());
+        QTRY_COMPARE(shownViewport(), repaintedViewport());
+
+        QPointF from = body;
+        if (handle >= 0) {
+            for (QGraphicsItem *child : dragged->childItems()) {
+                if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == handle)
+                    from = child->scenePos();
+            }
+            QVERIFY(from != body);
+        }
+        const QRectF before = dragged->curRect;
+        const double angleBefore = dragged->angle;
+        ViewMouse::press(canvas->view, from);
+        for (int step = 1; step <= 6; ++step)
+            QVERIFY(paintedMove(from + QPointF(9 * step, (step % 2 == 0 ? 7 : -4) * step)));
+        ViewMouse::release(canvas->view, from + QPointF(54, 42));
+        QVERIFY(dragged->curRect != before || dragged->angle != angleBefore);
+        QTRY_COMPARE(shownViewport(), repaintedViewport());
+
+        // Deselected, it leaves no outline or handle behind either.
+        ViewMouse::press(canvas->view, QPointF(20, 380));
+        ViewMouse::release(canvas->view, QPointF(20, 380));
+        QVERIFY(canvas->scene->selectedFlexFrame().isEmpty());
+        QTRY_COMPARE(shownViewport(), repaintedViewport());
     }
 
     void rubberBandSelects()

@@ -193,7 +193,9 @@ void GraphicsFlexibleFrame::updateMatrix()
     rotateMatrix.rotate(angle);
     rotateMatrix.translate(-anchor.x(), -anchor.y());
     scaleMatrix = QTransform(scaleX, 0.0, 0.0, scaleY, curRect.x(), curRect.y());
-    resetTransform();
+    // Set in one step: going through the identity first would count as two
+    // changes of geometry, each dirtying the frame and its picture, even
+    // when the transform stays what it was, as at every move of a drag.
     setTransform(scaleMatrix * rotateMatrix);
 }
 
