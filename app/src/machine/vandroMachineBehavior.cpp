@@ -1,5 +1,6 @@
 #include "machine/vandroMachineBehavior.h"
 
+#include "common/jobGroups.h"
 #include "machine/serialManager.h"
 
 #include <QDebug>
@@ -102,6 +103,11 @@ void VandroMachineBehavior::executeGCode(QString gcode)
     ++jobTextsTaken;
     jobActive = true;
     state.setProcessState(VandroMachineState::Processing);
+}
+
+void VandroMachineBehavior::executeGCode(QList<QStringList> groups)
+{
+    executeGCode(JobGroups::joined(groups));
 }
 
 void VandroMachineBehavior::executeMaintenance(QString gcode)

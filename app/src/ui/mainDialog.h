@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/jobGroups.h"
 #include "machine/machineLinkOptions.h"
 
 #include <QMainWindow>
@@ -57,9 +58,8 @@ public:
     static void setUpdaterLauncher(UpdaterLauncher launcher);
     static void setMachineLinkOptions(const MachineLinkOptions &options);
     static void resetFinalized() { finalized = false; }
-    // The job text of the estimate last started, in the pieces it was handed
-    // over in.
-    QStringList estimatedJob() const { return estimatedJobText; }
+    // The job text of the estimate last started, in pieces.
+    QStringList estimatedJob() const { return JobGroups::pieces(estimatedJobText); }
 
 public slots:
     void autoDisplayUpdateMessage();
@@ -163,6 +163,8 @@ private:
     // Job control.
     void processStart();
     QStringList createProcessGCode();
+    // The same job in groups (JobGroups), as the machine link takes it.
+    QList<QStringList> createProcessJob();
     // The two parameter lines, and the log lines that tell them.
     QStringList parameterGCode() const;
     void logParameterGCode() const;
@@ -232,7 +234,7 @@ private:
     // A mouse button is held on the canvas: the edit is not over, and its
     // release asks for the estimate.
     bool canvasButtonHeld = false;
-    QStringList estimatedJobText;
+    QList<QStringList> estimatedJobText;
 
     inline static bool finalized = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/mainDialog.h"
 
 #include "common/dataManager.h"
+#include "common/jobGroups.h"
 #include "common/sysParam.h"
 #include "machine/vandroMachine.h"
 #include "ui/command/commandManager.h"
@@ -83,15 +84,20 @@ bool MainDialog::machineReadyForJob()
 
 void MainDialog::processStart()
 {
-    machine->setGCode(createProcessGCode());
+    // In groups that share the items' lines: the machine link's thread joins
+    // them, so Start costs the GUI thread no more for a job of pictures.
+    machine->setGCode(createProcessJob());
     machine->start();
 }
 
-// The pieces of the job: few and large, so that the machine link's join is
-// one copy of the text.
 QStringList MainDialog::createProcessGCode()
 {
-    return createParameterGCode() + dataManager->createJobText();
+    return JobGroups::pieces(createProcessJob());
+}
+
+QList<QStringList> MainDialog::createProcessJob()
+{
+    return QList<QStringList> {createParameterGCode()} + dataManager->createJobText();
 }
 
 QStringList MainDialog::createParameterGCode()
