@@ -1,6 +1,5 @@
 #include "machine/vandroMachineBehavior.h"
 
-#include "common/jobGroups.h"
 #include "machine/serialManager.h"
 
 #include <QDebug>
@@ -99,15 +98,15 @@ void VandroMachineBehavior::updateState()
 
 void VandroMachineBehavior::executeGCode(QString gcode)
 {
-    serialManager->queue_gcode_line(gcode);
-    ++jobTextsTaken;
-    jobActive = true;
-    state.setProcessState(VandroMachineState::Processing);
+    executeGCode(QList<QStringList> {QStringList {gcode}});
 }
 
 void VandroMachineBehavior::executeGCode(QList<QStringList> groups)
 {
-    executeGCode(JobGroups::joined(groups));
+    serialManager->queue_gcode_line(groups);
+    ++jobTextsTaken;
+    jobActive = true;
+    state.setProcessState(VandroMachineState::Processing);
 }
 
 void VandroMachineBehavior::executeMaintenance(QString gcode)

@@ -43,7 +43,7 @@ public slots:
     void run_with_callback();
     void executeGCode(QString gcode);
     // A job in groups: every piece of every group in order, joined with line
-    // feeds, here in the worker thread.
+    // feeds. Streamed from the pieces, never joined.
     void executeGCode(QList<QStringList> groups);
     void executeMaintenance(QString gcode);
     void setPauseMode(bool value);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/jobGroups.h"
 #include "machine/machineLinkOptions.h"
 
 #include <QMainWindow>
@@ -58,8 +57,11 @@ public:
     static void setUpdaterLauncher(UpdaterLauncher launcher);
     static void setMachineLinkOptions(const MachineLinkOptions &options);
     static void resetFinalized() { finalized = false; }
-    // The job text of the estimate last started, in pieces.
-    QStringList estimatedJob() const { return JobGroups::pieces(estimatedJobText); }
+    // The job text of the estimate last started, in pieces: each group of it
+    // joined. Made when first asked for and kept; a later job reuses the
+    // pieces of the groups it shares, so asking costs no more than joining
+    // what changed.
+    QStringList estimatedJob() const;
 
 public slots:
     void autoDisplayUpdateMessage();
@@ -235,6 +237,9 @@ private:
     // release asks for the estimate.
     bool canvasButtonHeld = false;
     QList<QStringList> estimatedJobText;
+    // estimatedJob() as last made, and the groups it was made from.
+    mutable QStringList estimatedJobPieces;
+    mutable QList<QStringList> estimatedJobPiecesSource;
 
     inline static bool finalized = false;
 };
