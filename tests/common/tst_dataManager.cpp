@@ -318,16 +318,16 @@ private slots:
     {
         QGraphicsScene scene(0, 0, 400, 300);
         DataManager store;
-        ItemInfo *vector = imported(store, "kept.svg");
-        ItemInfo *raster = imported(store, "moved.png");
-        ItemInfo *idle = imported(store, "idle.svg");
-        QVERIFY(vector && raster && idle);
-        vector->frame->curRect = QRectF(100, 80, 60, 20);
-        raster->frame->curRect = QRectF(20, 30, 15, 10);
-        idle->frame->curRect = QRectF(200, 200, 10, 10);
-        idle->params.first()->processTimes = 0;
-        for (ItemInfo *item : store.itemList)
+        // A drawing, the picture that moves, and a drawing without passes.
+        const QList<QRectF> places {QRectF(100, 80, 60, 20), QRectF(20, 30, 15, 10), QRectF(200, 200, 10, 10)};
+        for (const char *name : {"kept.svg", "moved.png", "idle.svg"}) {
+            ItemInfo *item = imported(store, name);
+            QVERIFY(item);
+            item->frame->curRect = places.at(store.itemList.size() - 1);
             item->setItemToScene(&scene);
+        }
+        ItemInfo *raster = store.itemList.at(1);
+        store.itemList.at(2)->params.first()->processTimes = 0;
 
         const QList<QStringList> groups = store.createJobText();
         QCOMPARE(groups.size(), 5);

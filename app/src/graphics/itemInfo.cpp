@@ -292,8 +292,8 @@ void ItemInfo::transformToGcode()
     const bool complete = takeGcodeInputs(&inputs);
     if (complete && writtenGcodeValid && sameGcodeInputs(inputs, writtenGcodeInputs))
         return;
-    // The old lines go first: a picture's lines run to megabytes, and the new
-    // ones take the memory they leave.
+    // The old lines go first, unless a job still being read holds them: a
+    // picture's lines run to megabytes, and the new ones take their memory.
     writtenGcodeValid = false;
     gcode = QStringList();
     gcode = parser->toGcode(inputs.transform[0], inputs.transform[1], inputs.transform[2],
