@@ -1,5 +1,6 @@
 // Start through the real window, timed from the answer Yes to the first byte
-// at a simulated firmware; and synthetic cases of the GUI-thread part of a
+// at a simulated firmware, for a project of drawings and pictures and for one
+// of 100 photographs (with the memory that project takes); and synthetic cases of the GUI-thread part of a
 // time estimate on made-up drawings: the main window's request builds the
 // whole job text (the store's job G-code with every item's G-code, and the
 // window's parameter lines) before the estimator's thread takes over. Timed as
@@ -36,6 +37,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -238,28 +240,33 @@ bool connected(const ShownWindow &window)
     return false;
 }
 
-void BM_WindowStartToFirstByte(benchmark::State &state)
+// Peak memory since the last reset, and the memory now, from the kernel's
+// view of the process.
+double statusMegabytes(const char *key)
 {
-    const qint64 targetCharacters = 20 * 1000 * 1000;
-    FirmwareSimulator firmware(FirmwareSimulator::GrantMode::Unasked);
-    firmware.setByteTimeMicroseconds(87);
-    ShownWindow window;
-    window.ports.set({firmware.portEntry()});
-    if (!window.open()) {
-        state.SkipWithError("the window did not come up");
-        return;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024;
     }
-    DataManager *data = DataManager::getInstance();
-    const auto jobSize = [data] {
-        data->createGcode();
-        return jobCharacters(data->getGcode());
-    };
-    for (int batch = 0; jobSize() < targetCharacters && batch < 20; ++batch) {
-        if (!window.addItems(window.mixedItems(10))) {
-            state.SkipWithError("the items did not load");
-            return;
-        }
-    }
+    return 0;
+}
+
+// The peak so far is forgotten: what follows sets it.
+void resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// The window with its project loaded, found the simulated machine; each
+// iteration answers Yes to the start question and waits for the first byte at
+// the firmware, then resets the job.
+void timeStarts(benchmark::State &state, ShownWindow &window, FirmwareSimulator &firmware)
+{
     QElapsedTimer wait;
     wait.start();
     while (!connected(window) && wait.elapsed() < 60000)
@@ -268,8 +275,13 @@ void BM_WindowStartToFirstByte(benchmark::State &state)
         state.SkipWithError("the simulated machine was not found");
         return;
     }
+    DataManager *data = DataManager::getInstance();
     auto *start = window.window->findChild<QAbstractButton *>(QStringLiteral("StartProcessing"));
     auto *reset = window.window->findChild<QAbstractButton *>(QStringLiteral("ResetProcessing"));
+    // The longest of all starts: the first one also builds every item's G-code.
+    double longestGap = 0;
+    double longestBusy = 0;
+    double longestStall = 0;
     for (auto _ : state) {
         firmware.clearReceived();
         QElapsedTimer clock;
@@ -297,8 +309,9 @@ void BM_WindowStartToFirstByte(benchmark::State &state)
         state.SetIterationTime(seconds);
         data->createGcode();
         state.counters["job_MB"] = jobCharacters(data->getGcode()) / 1e6;
-        state.counters["gui_longest_gap_ms"] = gui.longestGapMsecs();
-        state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
+        longestGap = std::max(longestGap, gui.longestGapMsecs());
+        longestBusy = std::max(longestBusy, gui.longestBusyMsecs());
+        longestStall = std::max(longestStall, gui.longestPingMsecs());
         // The stop line, then the head home; the next start finds the link idle.
         reset->click();
         QElapsedTimer settle;
@@ -306,8 +319,75 @@ void BM_WindowStartToFirstByte(benchmark::State &state)
         while (settle.elapsed() < 3000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    state.counters["gui_longest_gap_ms"] = longestGap;
+    state.counters["gui_longest_busy_ms"] = longestBusy;
+    state.counters["gui_longest_stall_ms"] = longestStall;
+}
+
+// The shown window whose machine is a simulated firmware at the line rate.
+struct WindowWithMachine
+{
+    WindowWithMachine()
+    {
+        firmware.setByteTimeMicroseconds(87);
+        window.ports.set({firmware.portEntry()});
+    }
+
+    FirmwareSimulator firmware {FirmwareSimulator::GrantMode::Unasked};
+    ShownWindow window;
+};
+
+void BM_WindowStartToFirstByte(benchmark::State &state)
+{
+    const qint64 targetCharacters = 20 * 1000 * 1000;
+    WindowWithMachine shown;
+    ShownWindow &window = shown.window;
+    if (!window.open()) {
+        state.SkipWithError("the window did not come up");
+        return;
+    }
+    DataManager *data = DataManager::getInstance();
+    const auto jobSize = [data] {
+        data->createGcode();
+        return jobCharacters(data->getGcode());
+    };
+    for (int batch = 0; jobSize() < targetCharacters && batch < 20; ++batch) {
+        if (!window.addItems(window.mixedItems(10))) {
+            state.SkipWithError("the items did not load");
+            return;
+        }
+    }
+    timeStarts(state, window, shown.firmware);
 }
 BENCHMARK(BM_WindowStartToFirstByte)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same start with a project of 100 photographs of 2 megapixels laid out
+// over the work area (a job of about 86 MB). Also the memory the project
+// takes: the rise of the resident set from before the window to the loaded
+// project with its estimate shown, and the peak of the whole case, starts
+// included. Target: the GUI thread blocked 200 ms at most.
+void BM_WindowStartPhotoJobToFirstByte(benchmark::State &state)
+{
+    resetPeakMemory();
+    const double residentBefore = statusMegabytes("VmRSS:");
+    {
+        WindowWithMachine shown;
+        ShownWindow &window = shown.window;
+        if (!window.open()) {
+            state.SkipWithError("the window did not come up");
+            return;
+        }
+        if (!window.addItems(window.photos(100))) {
+            state.SkipWithError("the photographs did not load");
+            return;
+        }
+        state.counters["project_rss_rise_MB"] = statusMegabytes("VmRSS:") - residentBefore;
+        timeStarts(state, window, shown.firmware);
+        state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
+        state.counters["target_stall_ms"] = 200;
+    }
+}
+BENCHMARK(BM_WindowStartPhotoJobToFirstByte)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

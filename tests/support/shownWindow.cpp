@@ -9,6 +9,7 @@
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,7 +18,10 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadialGradient>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -89,6 +93,65 @@ QStringList ShownWindow::filledDrawings()
                      QStringLiteral("recreation/holiday/thanksgiving/thanksgiving_spread_01.svg")});
 }
 
+QStringList ShownWindow::slowestFilledDrawings()
+{
+    return existing({QStringLiteral("people/martin_luther_king_jr._h_01.svg"),
+                     QStringLiteral("food/fruit/fruitcollection_leif_lod_07.svg"),
+                     QStringLiteral("food/food_leif_lodahl_01.svg"),
+                     QStringLiteral("unsorted/mr_lakshman_poonyth_.svg"),
+                     QStringLiteral("people/clothing/hats/jacob_leisler_mo_01.svg")});
+}
+
+namespace {
+
+// A scene of sky, ground and a few lit round shapes, with sensor grain: the
+// dithering meets soft gradients, hard edges and noise, as in a photograph.
+QImage photograph(int seed)
+{
+    QImage image(1632, 1224, QImage::Format_RGB32);
+    QRandomGenerator random(quint32(seed) * 7919 + 3);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, image.height());
+    sky.setColorAt(0, QColor::fromHsv(200 + seed % 30, 90, 250));
+    sky.setColorAt(0.55, QColor::fromHsv(40, 40, 200));
+    sky.setColorAt(1, QColor::fromHsv(30 + seed % 40, 160, 70));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 12; ++i) {
+        const QPointF centre(random.bounded(image.width()), random.bounded(image.height()));
+        const double radius = 60 + random.bounded(260);
+        QRadialGradient light(centre - QPointF(radius / 3, radius / 3), radius * 1.3);
+        light.setColorAt(0, QColor::fromHsv(random.bounded(360), 80, 245));
+        light.setColorAt(1, QColor::fromHsv(random.bounded(360), 200, 40));
+        painter.setBrush(light);
+        painter.drawEllipse(centre, radius, radius * (0.6 + random.bounded(0.8)));
+    }
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grain = int(random.bounded(25)) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(qBound(0, qRed(p) + grain, 255), qBound(0, qGreen(p) + grain, 255),
+                           qBound(0, qBlue(p) + grain, 255));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QStringList ShownWindow::photos(int count)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(i));
+        if (QFile::exists(path) || photograph(i).save(path, "JPEG", 90))
+            paths << path;
+    }
+    return paths;
+}
+
 QStringList ShownWindow::pictures(int count)
 {
     QStringList paths;
@@ -111,21 +174,31 @@ QStringList ShownWindow::pictures(int count)
     return paths;
 }
 
-QStringList ShownWindow::mixedItems(int count, bool withFilled)
+QStringList ShownWindow::drawings(int count, bool withFilled)
 {
     const QStringList plain = plainDrawings();
     const QStringList filled = filledDrawings();
-    const QStringList shots = pictures(qMin(count / 2 + 1, 16));
     QStringList paths;
-    int drawings = 0;
     for (int i = 0; i < count; ++i) {
-        if (i % 2 == 1 && !shots.isEmpty()) {
+        if (withFilled && !filled.isEmpty() && i % 4 == 3)
+            paths << filled.at(i / 4 % filled.size());
+        else if (!plain.isEmpty())
+            paths << plain.at(i % plain.size());
+    }
+    return paths;
+}
+
+QStringList ShownWindow::mixedItems(int count, bool withFilled)
+{
+    const QStringList shots = pictures(qMin(count / 2 + 1, 16));
+    const QStringList drawn = drawings(count, withFilled);
+    QStringList paths;
+    int drawing = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 1 && !shots.isEmpty())
             paths << shots.at(i / 2 % shots.size());
-        } else if (withFilled && !filled.isEmpty() && drawings % 4 == 3) {
-            paths << filled.at(drawings++ / 4 % filled.size());
-        } else if (!plain.isEmpty()) {
-            paths << plain.at(drawings++ % plain.size());
-        }
+        else if (drawing < drawn.size())
+            paths << drawn.at(drawing++);
     }
     return paths;
 }
@@ -238,6 +311,24 @@ bool ShownWindow::untilPainted(int timeoutMsecs)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     return paintCount != before;
+}
+
+bool ShownWindow::untilFree(const std::function<bool()> &done, int timeoutMsecs)
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    // Wakes the wait below when nothing else would.
+    QTimer wake;
+    wake.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMsecs) {
+        if (dispatcher->processEvents(QEventLoop::AllEvents))
+            continue;
+        if (done())
+            return true;
+        dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return false;
 }
 
 QPointF ShownWindow::grip(const ItemInfo *item)

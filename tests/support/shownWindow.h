@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class ItemInfo;
@@ -34,8 +35,17 @@ public:
     // the slowest).
     static QStringList plainDrawings();
     static QStringList filledDrawings();
+    // The five filled drawings of the collection whose toolpath takes
+    // longest at 30 to 100 mm, the slowest first.
+    static QStringList slowestFilledDrawings();
     // Pictures with shading, written into the window's temporary folder.
     QStringList pictures(int count);
+    // Photographs of 2 megapixels (1632 x 1224 JPEG files): shading, edges and
+    // grain, each one different, written into the window's temporary folder.
+    QStringList photos(int count);
+    // count paths of drawings: plain ones, every fourth a filled one when
+    // withFilled is set.
+    static QStringList drawings(int count, bool withFilled = true);
     // count paths: plain drawings and pictures in turn, every fourth drawing
     // a filled one when withFilled is set.
     QStringList mixedItems(int count, bool withFilled = true);
@@ -59,6 +69,9 @@ public:
     // and nothing posted is left; false on time-out.
     bool untilPainted(int timeoutMsecs = 10000);
     int paints() const { return paintCount; }
+    // Handles events until done() holds and a pass of the event loop finds
+    // nothing left to do: the GUI thread is free again. False on time-out.
+    bool untilFree(const std::function<bool()> &done, int timeoutMsecs = 60000);
 
     // A point on the item's frame, clear of the handles.
     static QPointF grip(const ItemInfo *item);
