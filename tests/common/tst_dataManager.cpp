@@ -1,4 +1,5 @@
 #include "common/dataManager.h"
+#include "common/jobGroups.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/vectorImageItem.h"
 #include "presets/libraryListedData.h"
@@ -309,6 +310,46 @@ private slots:
         store.modified();
         QVERIFY(store.getGcode().isEmpty());
         QVERIFY(!store.isSaved);
+    }
+
+    // The job in groups is the job of createGcode(), and an item that stays
+    // as it was hands out the very list it holds, whatever its size.
+    void jobGroupsShareTheItemsLines()
+    {
+        QGraphicsScene scene(0, 0, 400, 300);
+        DataManager store;
+        // A drawing, the picture that moves, and a drawing without passes.
+        const QList<QRectF> places {QRectF(100, 80, 60, 20), QRectF(20, 30, 15, 10), QRectF(200, 200, 10, 10)};
+        for (const char *name : {"kept.svg", "moved.png", "idle.svg"}) {
+            ItemInfo *item = imported(store, name);
+            QVERIFY(item);
+            item->frame->curRect = places.at(store.itemList.size() - 1);
+            item->setItemToScene(&scene);
+        }
+        ItemInfo *raster = store.itemList.at(1);
+        store.itemList.at(2)->params.first()->processTimes = 0;
+
+        const QList<QStringList> groups = store.createJobText();
+        QCOMPARE(groups.size(), 5);
+        store.createGcode();
+        QCOMPARE(JobGroups::pieces(groups), store.getGcode());
+        QCOMPARE(JobGroups::joined(groups).toUtf8(), store.getGcode().join(QLatin1Char('\n')).toUtf8());
+        for (int i = 0; i < store.itemList.size(); ++i)
+            QVERIFY(groups.at(i + 1).isSharedWith(store.itemList.at(i)->gcode));
+
+        raster->frame->curRect.translate(0.25, 0);
+        raster->frame->setAnchorCenter();
+        raster->frame->updateMatrix();
+        const QList<QStringList> again = store.createJobText();
+        QVERIFY(again.at(1).isSharedWith(groups.at(1)));
+        QVERIFY(again.at(3).isSharedWith(groups.at(3)));
+        QVERIFY(!again.at(2).isSharedWith(groups.at(2)));
+        QVERIFY(again.at(2) != groups.at(2));
+        store.createGcode();
+        QCOMPARE(JobGroups::joined(again).toUtf8(), store.getGcode().join(QLatin1Char('\n')).toUtf8());
+
+        for (ItemInfo *item : store.itemList)
+            item->removeItemFromScene(&scene);
     }
 
     void clearingKeepsPathAndFlag()

@@ -432,9 +432,12 @@ private slots:
         const QStringList expected = freshGcode(item.info);
         QCOMPARE(item.info.gcode, expected);
         QCOMPARE(item.info.gcode != before, differs);
-        // Asked again without a change, the text stays.
+        // Asked again without a change, the text stays: the very list, which
+        // the job shares without reading it.
+        const QStringList written = item.info.gcode;
         item.info.transformToGcode();
         QCOMPARE(item.info.gcode, expected);
+        QVERIFY(item.info.gcode.isSharedWith(written));
     }
 
     void skippedItems()

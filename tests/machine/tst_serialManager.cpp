@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -40,6 +41,8 @@ class TstSerialManager : public QObject
 private slots:
     void queueing_data();
     void queueing();
+    void queueingInGroups_data();
+    void queueingInGroups();
     void queueingWithoutPort();
     void statusLine_data();
     void statusLine();
@@ -65,6 +68,8 @@ private:
     // One exchange step after the firmware sent the given bytes; returns what
     // the host wrote in it (written before the step returns).
     QByteArray step(SerialManager &manager, PseudoTerminal &pty, const QByteArray &reply = {});
+    // Queues through `queue` and checks that the firmware receives wire.
+    void sendsAsWire(const std::function<void(SerialManager &)> &queue, const QByteArray &wire);
 
     qint64 clockMsecs = 1000000;
 };
@@ -165,12 +170,51 @@ void TstSerialManager::queueing()
 {
     QFETCH(QStringList, texts);
     QFETCH(QByteArray, wire);
+    sendsAsWire(
+        [&texts](SerialManager &manager) {
+            for (const QString &text : texts)
+                manager.queue_gcode_line(text);
+        },
+        wire);
+}
 
+void TstSerialManager::queueingInGroups_data()
+{
+    queueing_data();
+}
+
+// Each text handed over in groups of pieces that join to it with line feeds:
+// its lines, one group each, empty groups and an empty group's neighbours
+// between them. It must go out as the text itself.
+void TstSerialManager::queueingInGroups()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QByteArray, wire);
+    sendsAsWire(
+        [&texts](SerialManager &manager) {
+            for (const QString &text : texts) {
+                QList<QStringList> groups {{}};
+                const QStringList lines = text.split(QLatin1Char('\n'));
+                for (int i = 0; i < lines.size(); ++i) {
+                    if (i % 2 == 0)
+                        groups.append(QStringList {lines.at(i)});
+                    else
+                        groups.last().append(lines.at(i));
+                    if (i % 3 == 0)
+                        groups.append(QStringList());
+                }
+                manager.queue_gcode_line(groups);
+            }
+        },
+        wire);
+}
+
+void TstSerialManager::sendsAsWire(const std::function<void(SerialManager &)> &queue, const QByteArray &wire)
+{
     PseudoTerminal pty;
     auto manager = makeManager();
     QVERIFY(connectTo(*manager, pty));
-    for (const QString &text : texts)
-        manager->queue_gcode_line(text);
+    queue(*manager);
 
     if (wire.isEmpty()) {
         QVERIFY(manager->is_queue_empty());

@@ -102,6 +102,8 @@ private slots:
     void initialStateAndJobWithoutPort();
     void jobIsStreamedByteExact_data();
     void jobIsStreamedByteExact();
+    void jobInGroupsIsStreamedAsItsJoinedText_data();
+    void jobInGroupsIsStreamedAsItsJoinedText();
     void manualMovesGoWithLaserOff();
     void maintenanceIsDroppedDuringJob();
     void stopGoesOutAtOnce();
@@ -184,6 +186,41 @@ void TstVandroMachine::jobIsStreamedByteExact()
     const int end = observer.events.indexOf("finished");
     QCOMPARE(observer.events.mid(end, 3), QStringList({ "finished", "rate 100", "state 0" }));
     QCOMPARE(observer.cutOffs, QList<int>({ -1 }));
+}
+
+void TstVandroMachine::jobInGroupsIsStreamedAsItsJoinedText_data()
+{
+    QTest::addColumn<QList<QStringList>>("groups");
+    const QStringList pieces = jobPieces(60);
+    QTest::newRow("parameter lines, frame, items, end")
+        << QList<QStringList> { pieces.mid(0, 2), pieces.mid(2, 2), pieces.mid(4, 30), pieces.mid(34, 30),
+                                pieces.mid(64) };
+    QTest::newRow("empty groups and pieces between")
+        << QList<QStringList> { {}, pieces.mid(0, 4), {}, { QString(), "G0X1Y2" }, {}, pieces.mid(4), {} };
+    // Line feeds on both sides of a group's end run together and blanks at
+    // the ends are cut off, as in the joined text.
+    QTest::newRow("line feeds and blanks at the ends of groups")
+        << QList<QStringList> { { "  \n" }, pieces.mid(0, 4), { "\n\nG1X3Y4\n\n" }, pieces.mid(4), { "\n  \n" } };
+}
+
+void TstVandroMachine::jobInGroupsIsStreamedAsItsJoinedText()
+{
+    QFETCH(QList<QStringList>, groups);
+    FirmwareSimulator firmware(FirmwareSimulator::GrantMode::Unasked);
+    QVERIFY(firmware.isValid());
+    SimulatedPortList ports;
+    auto machine = connectedMachine(ports, firmware);
+    QVERIFY(machine);
+    Observer observer(*machine);
+
+    machine->setGCode(groups);
+    machine->start();
+    QTRY_COMPARE_WITH_TIMEOUT(observer.finished, 1, linkWait);
+    QStringList pieces;
+    for (const QStringList &group : groups)
+        pieces += group;
+    QTRY_COMPARE_WITH_TIMEOUT(firmware.received(), wireText(pieces), linkWait);
+    QCOMPARE(observer.rates.last(), 100);
 }
 
 void TstVandroMachine::manualMovesGoWithLaserOff()

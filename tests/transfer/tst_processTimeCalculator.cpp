@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -45,8 +46,13 @@ class TstProcessTimeCalculator : public QObject
 
 private slots:
     void estimatesOnItsOwnThread();
+    void groupsAreEstimatedAsTheirJoinedText_data();
+    void groupsAreEstimatedAsTheirJoinedText();
     void requestsWhileBusyLeaveOneRerun();
     void threadStopsWithTheCalculator();
+
+private:
+    static int estimate(const std::function<void(ProcessTimeCalculator &)> &start);
 };
 
 void TstProcessTimeCalculator::estimatesOnItsOwnThread()
@@ -68,6 +74,48 @@ void TstProcessTimeCalculator::estimatesOnItsOwnThread()
     request(calculator, QString{});
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.last().first().toTime(), QTime(0, 0, 0));
+}
+
+int TstProcessTimeCalculator::estimate(const std::function<void(ProcessTimeCalculator &)> &start)
+{
+    ProcessTimeCalculator calculator;
+    QSignalSpy finished(&calculator, SIGNAL(calcurateFinished(QTime)));
+    start(calculator);
+    if (!finished.wait(30000))
+        return -1;
+    return finished.first().first().toTime().msecsSinceStartOfDay() / 1000;
+}
+
+void TstProcessTimeCalculator::groupsAreEstimatedAsTheirJoinedText_data()
+{
+    QTest::addColumn<QList<QStringList>>("groups");
+    // The text the groups stand for, written out.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("one group, a line each")
+        << QList<QStringList> {{"G1F600", "G1X60Y0", "G1X60Y60"}} << QString(TwelveSeconds) << 12;
+    QTest::newRow("a group per line, empty groups between")
+        << QList<QStringList> {{}, {"G1F600"}, {}, {"G1X60Y0"}, {"G1X60Y60"}, {}} << QString(TwelveSeconds) << 12;
+    QTest::newRow("pieces ending in line feeds")
+        << QList<QStringList> {{"G1F600\n"}, {"G1X60Y0\n", "G1X60Y60\n"}}
+        << QString("G1F600\n\nG1X60Y0\n\nG1X60Y60\n") << 12;
+    // A line feed joins the last piece of a group to the next group's first:
+    // run together, "G1X60" and "Y0" would make a move.
+    QTest::newRow("a line cut at a group's end")
+        << QList<QStringList> {{"G1F600\nG1X60"}, {"Y0\nG1X60Y60"}} << QString("G1F600\nG1X60\nY0\nG1X60Y60")
+        << 8;
+    QTest::newRow("no groups") << QList<QStringList> {} << QString() << 0;
+}
+
+void TstProcessTimeCalculator::groupsAreEstimatedAsTheirJoinedText()
+{
+    QFETCH(QList<QStringList>, groups);
+    QFETCH(QString, text);
+    QFETCH(int, seconds);
+    const int fromGroups = estimate([&groups](ProcessTimeCalculator &calculator) { calculator.calculate(groups); });
+    const int fromText = estimate([&text](ProcessTimeCalculator &calculator) { calculator.calculate(text); });
+    QCOMPARE(fromGroups, fromText);
+    QCOMPARE(fromGroups, seconds);
 }
 
 void TstProcessTimeCalculator::requestsWhileBusyLeaveOneRerun()

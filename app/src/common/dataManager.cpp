@@ -262,17 +262,17 @@ void DataManager::createGcode()
     gcodeList.append(QStringLiteral("M81\nS0\nG0X0Y0\n"));
 }
 
-QStringList DataManager::createJobText()
+QList<QStringList> DataManager::createJobText()
 {
-    QStringList pieces {QStringLiteral("~\nG30\n"), QStringLiteral("G90\nM80\n")};
+    QList<QStringList> groups;
+    groups.reserve(itemList.size() + 2);
+    groups.append(QStringList {QStringLiteral("~\nG30\n"), QStringLiteral("G90\nM80\n")});
     for (ItemInfo *item : qAsConst(itemList)) {
-        const QString text = item->transformToGcodeText();
-        // An item without lines adds nothing to the joined text.
-        if (!item->gcode.isEmpty())
-            pieces.append(text);
+        item->transformToGcode();
+        groups.append(item->gcode);
     }
-    pieces.append(QStringLiteral("M81\nS0\nG0X0Y0\n"));
-    return pieces;
+    groups.append(QStringList {QStringLiteral("M81\nS0\nG0X0Y0\n")});
+    return groups;
 }
 
 QStringList DataManager::getGcode() const

@@ -85,12 +85,14 @@ public:
     void modified();
     void createGcode();
     QStringList getGcode() const;
-    // The same job as createGcode(), in pieces that give the same text when
-    // joined with line feeds: the frame's pieces and one piece per item that
-    // has G-code, its lines joined. Few pieces, each shared with the item
-    // while it stays as it is, so that two jobs compare and travel cheaply;
-    // gcodeList is left alone.
-    QStringList createJobText();
+    // The same job as createGcode(), in groups of pieces: every piece of
+    // every group in order, joined with line feeds, is the job text. One
+    // group for the frame's opening pieces, each item's own gcode list, one
+    // for the closing piece. A group per item rather than a piece per line,
+    // so that the job is built, compared and handed to another thread by
+    // sharing the items' lists, whatever their size; the threads that read
+    // the text join it. gcodeList is left alone.
+    QList<QStringList> createJobText();
     QRectF processRange() const;
 
     int saveProject(QString path);

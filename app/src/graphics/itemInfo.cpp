@@ -290,27 +290,17 @@ void ItemInfo::transformToGcode()
     // changed: an item whose inputs are all as before keeps its text.
     GcodeInputs inputs;
     const bool complete = takeGcodeInputs(&inputs);
-    if (complete && writtenGcodeValid && sameGcodeInputs(inputs, writtenGcodeInputs)) {
-        gcode = writtenGcode;
+    if (complete && writtenGcodeValid && sameGcodeInputs(inputs, writtenGcodeInputs))
         return;
-    }
+    // The old lines go first, unless a job still being read holds them: a
+    // picture's lines run to megabytes, and the new ones take their memory.
+    writtenGcodeValid = false;
+    gcode = QStringList();
     gcode = parser->toGcode(inputs.transform[0], inputs.transform[1], inputs.transform[2],
                             inputs.transform[3], inputs.transform[4], inputs.transform[5],
                             QList<ParamData *>(params));
     writtenGcodeValid = complete;
     writtenGcodeInputs = std::move(inputs);
-    writtenGcode = gcode;
-}
-
-QString ItemInfo::transformToGcodeText()
-{
-    transformToGcode();
-    // The lines reused from the cache are the very list joined last time.
-    if (!gcode.isSharedWith(joinedGcode) && gcode != joinedGcode) {
-        joinedGcode = gcode;
-        joinedGcodeText = gcode.join(QLatin1Char('\n'));
-    }
-    return joinedGcodeText;
 }
 
 bool ItemInfo::isRaster() const

@@ -68,10 +68,9 @@ public:
     void switchParam(int from, int to);
     void setCheckedCopied(QString newName, int n);
     void setCopiedPos(int n);
+    // Keeps the lines written last while nothing the parser reads has
+    // changed, so that an unchanged item hands out the very same list.
     void transformToGcode();
-    // transformToGcode(), then the lines joined with line feeds, as they
-    // stand in the job text; joined again only when the lines changed.
-    QString transformToGcodeText();
     bool isRaster() const;
     void applyProcessRange(QRectF *range) const;
     bool isSkipData() const;
@@ -104,10 +103,9 @@ private:
     bool takeGcodeInputs(GcodeInputs *inputs) const;
     static bool sameGcodeInputs(const GcodeInputs &a, const GcodeInputs &b);
 
+    // What gcode was written from. The lines themselves are held only in
+    // gcode: a raster item's G-code runs to megabytes, and the job text is
+    // joined on the threads that read it.
     bool writtenGcodeValid = false;
     GcodeInputs writtenGcodeInputs;
-    QStringList writtenGcode;
-    // The lines last joined and their text.
-    QStringList joinedGcode;
-    QString joinedGcodeText;
 };

@@ -1,20 +1,13 @@
 #include "machine/sendQueue.h"
 
-int SendQueue::append(const QString &text, int from, int to)
+int SendQueue::append(std::shared_ptr<const PieceText> text, PieceText::Position from)
 {
-    const QChar *data = text.constData();
-    while (to > from && data[to - 1].isSpace())
-        --to;
-    int count = 1; // closing line feed
-    bool afterLineFeed = false;
-    for (int i = from; i < to; ++i) {
-        const bool lineFeed = data[i] == QLatin1Char('\n');
-        if (!(lineFeed && afterLineFeed))
-            ++count;
-        afterLineFeed = lineFeed;
-    }
+    PieceText::Position to = text->afterLastNonBlank();
+    if (to < from)
+        to = from;
+    const int count = text->collapsedLength(from, to) + 1; // closing line feed
     Text queued;
-    queued.text = text;
+    queued.text = std::move(text);
     queued.next = from;
     queued.end = to;
     texts.push_back(queued);
@@ -22,23 +15,29 @@ int SendQueue::append(const QString &text, int from, int to)
     return count;
 }
 
+int SendQueue::append(const QString &text, int from)
+{
+    return append(std::make_shared<const PieceText>(text), PieceText::Position {0, from});
+}
+
 QChar SendQueue::front() const
 {
     const Text &text = texts.front();
-    return text.next < text.end ? text.text.at(text.next) : QChar(QLatin1Char('\n'));
+    return text.next < text.end ? text.text->at(text.next) : QChar(QLatin1Char('\n'));
 }
 
 QChar SendQueue::take(Text *text)
 {
-    if (text->next >= text->end) {
+    if (!(text->next < text->end)) {
         text->closed = true;
         return QLatin1Char('\n');
     }
-    const QChar *data = text->text.constData();
-    const QChar c = data[text->next++];
+    const PieceText &source = *text->text;
+    const QChar c = source.at(text->next);
+    source.advance(&text->next);
     if (c == QLatin1Char('\n')) {
-        while (text->next < text->end && data[text->next] == QLatin1Char('\n'))
-            ++text->next;
+        while (text->next < text->end && source.at(text->next) == QLatin1Char('\n'))
+            source.advance(&text->next);
     }
     return c;
 }

@@ -1,22 +1,26 @@
 #pragma once
 
+#include "machine/pieceText.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <deque>
+#include <memory>
 
 // The serial link's send queue. A queued text is kept as it was handed over
 // and rewritten as it is written out: blanks before and after it cut off,
 // every run of line feeds sent as one line feed, one line feed closing it.
 // A job text of many megabytes is thus read once to count what it will send,
-// and neither rewritten nor copied before its first byte can go out.
+// and neither joined, rewritten nor copied before its first byte can go out.
 class SendQueue
 {
 public:
-    // Queues text[from, to) as sent, from needing to be the first character
+    // Queues text[from, end) as sent, from needing to be the first character
     // that is not blank (QChar::isSpace); blanks at the end are dropped here.
     // Returns the number of characters it adds, its closing line feed included.
-    int append(const QString &text, int from, int to);
+    int append(std::shared_ptr<const PieceText> text, PieceText::Position from);
+    int append(const QString &text, int from);
     // Characters still to be written.
     int size() const { return remaining; }
     bool isEmpty() const { return remaining == 0; }
@@ -31,11 +35,11 @@ public:
 
 private:
     struct Text {
-        QString text;
+        std::shared_ptr<const PieceText> text;
         // The next character to send; runs of line feeds are skipped past
         // their first.
-        int next = 0;
-        int end = 0;
+        PieceText::Position next;
+        PieceText::Position end;
         bool closed = false; // closing line feed sent
     };
     // Moves the text's cursor on by one character sent; returns that character.

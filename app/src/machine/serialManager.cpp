@@ -66,10 +66,20 @@ bool SerialManager::connect(const SerialPortEntry &port)
 
 void SerialManager::queue_gcode_line(QString gcode)
 {
+    queue_gcode(std::make_shared<const PieceText>(gcode));
+}
+
+void SerialManager::queue_gcode_line(const QList<QStringList> &groups)
+{
+    queue_gcode(std::make_shared<const PieceText>(groups));
+}
+
+void SerialManager::queue_gcode(std::shared_ptr<const PieceText> gcode)
+{
     qDebug() << "@SerialManager::queue_gcode_line()";
     forceReadMode = false;
 
-    if (gcode.isEmpty() || !device)
+    if (gcode->isEmpty() || !device)
         return;
     if (!device->isOpen()) {
         delete device;
@@ -79,20 +89,18 @@ void SerialManager::queue_gcode_line(QString gcode)
 
     // Runs of line feeds become one and the text is trimmed; what is left
     // decides how it is queued.
-    const QChar *begin = gcode.constData();
-    const QChar *const end = begin + gcode.size();
-    while (begin != end && begin->isSpace())
-        ++begin;
-    if (begin != end && *begin == QLatin1Char('%'))
+    const PieceText::Position begin = gcode->firstNonBlank();
+    const bool blank = !(begin < gcode->end());
+    if (!blank && gcode->at(begin) == QLatin1Char('%'))
         return;
-    if (begin != end && *begin == QLatin1Char('!')) {
+    if (!blank && gcode->at(begin) == QLatin1Char('!')) {
         reset_status();
         clearQueue();
-        jobSize = txQueue.append(QStringLiteral("!"), 0, 1);
+        jobSize = txQueue.append(QStringLiteral("!"), 0);
         jobActive = true;
         return;
     }
-    jobSize += txQueue.append(gcode, int(begin - gcode.constData()), gcode.size());
+    jobSize += txQueue.append(std::move(gcode), begin);
     jobActive = true;
 }
 

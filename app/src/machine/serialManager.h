@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Device;
 class QSerialPortInfo;
 
@@ -44,6 +46,9 @@ public:
     bool connect(const SerialPortEntry &port);
     bool connect(const QSerialPortInfo &port);
     void queue_gcode_line(QString gcode);
+    // The text that every piece of every group gives joined with line feeds,
+    // queued without joining it.
+    void queue_gcode_line(const QList<QStringList> &groups);
     void send_queue_as_ready();
     void cancel_queue();
     bool is_queue_empty() const;
@@ -58,6 +63,7 @@ public:
     int take_firmware_stop_percent();
 
 private:
+    void queue_gcode(std::shared_ptr<const PieceText> gcode);
     void discardDevice();
     void waitForInput(int msecs);
     qint64 writeAndWait(const char *data);

@@ -27,6 +27,8 @@ VandroMachine::VandroMachine(QObject *parent, const MachineLinkOptions &options)
             this, SLOT(machineStateUpdated(VandroMachineState)));
     connect(this, SIGNAL(setPauseMode(bool)), behavior, SLOT(setPauseMode(bool)));
     connect(this, SIGNAL(sendGCode(QString)), behavior, SLOT(executeGCode(QString)));
+    qRegisterMetaType<QList<QStringList>>("QList<QStringList>");
+    connect(this, SIGNAL(sendJobGCode(QList<QStringList>)), behavior, SLOT(executeGCode(QList<QStringList>)));
     connect(this, SIGNAL(sendMaintenanceGCode(QString)), behavior, SLOT(executeMaintenance(QString)));
 
     thread->start();
@@ -47,13 +49,18 @@ VandroMachine::~VandroMachine()
 
 void VandroMachine::setGCode(const QString &gcode)
 {
-    Debug::log(QStringLiteral("VandroMachine::setGCode"));
-    jobGCode = gcode;
+    setGCode(QList<QStringList> {QStringList {gcode}});
 }
 
 void VandroMachine::setGCode(const QStringList &gcode)
 {
-    setGCode(gcode.join(QLatin1Char('\n')));
+    setGCode(QList<QStringList> {gcode});
+}
+
+void VandroMachine::setGCode(const QList<QStringList> &groups)
+{
+    Debug::log(QStringLiteral("VandroMachine::setGCode"));
+    jobGCode = groups;
 }
 
 void VandroMachine::start()
@@ -62,7 +69,7 @@ void VandroMachine::start()
     safetyStopArmed = true;
     ++jobTextsSent;
     emit setPauseMode(false);
-    emit sendGCode(jobGCode);
+    emit sendJobGCode(jobGCode);
     emit processRateDidUpdated(0);
 }
 

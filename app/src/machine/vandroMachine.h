@@ -3,6 +3,7 @@
 #include "machine/machineLinkOptions.h"
 #include "machine/vandroMachineState.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,10 @@ public:
 
     void setGCode(const QString &gcode);
     void setGCode(const QStringList &gcode);
+    // Every piece of every group in order, joined with line feeds. The
+    // worker thread joins them, so the caller hands over a job of any size
+    // by sharing its lists.
+    void setGCode(const QList<QStringList> &groups);
     void start();
     void stop();
     void pause(bool value);
@@ -47,6 +52,7 @@ public:
 signals:
     void setPauseMode(bool value);
     void sendGCode(QString gcode);
+    void sendJobGCode(QList<QStringList> groups);
     void sendMaintenanceGCode(QString gcode);
 
     void processRateDidUpdated(int rate);
@@ -63,7 +69,7 @@ public slots:
     void queueEnded(int jobTextsTaken);
 
 private:
-    QString jobGCode;
+    QList<QStringList> jobGCode;
     QThread *thread = nullptr;
     VandroMachineBehavior *behavior = nullptr;
     VandroMachineState state;

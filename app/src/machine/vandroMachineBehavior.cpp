@@ -98,7 +98,12 @@ void VandroMachineBehavior::updateState()
 
 void VandroMachineBehavior::executeGCode(QString gcode)
 {
-    serialManager->queue_gcode_line(gcode);
+    executeGCode(QList<QStringList> {QStringList {gcode}});
+}
+
+void VandroMachineBehavior::executeGCode(QList<QStringList> groups)
+{
+    serialManager->queue_gcode_line(groups);
     ++jobTextsTaken;
     jobActive = true;
     state.setProcessState(VandroMachineState::Processing);

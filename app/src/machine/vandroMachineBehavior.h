@@ -3,8 +3,10 @@
 #include "machine/machineLinkOptions.h"
 #include "machine/vandroMachineState.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QTimer;
 class SerialManager;
@@ -40,6 +42,9 @@ public slots:
     void process();
     void run_with_callback();
     void executeGCode(QString gcode);
+    // A job in groups: every piece of every group in order, joined with line
+    // feeds. Streamed from the pieces, never joined.
+    void executeGCode(QList<QStringList> groups);
     void executeMaintenance(QString gcode);
     void setPauseMode(bool value);
     // Connected directly to the thread's finished(), so the port and the timer

@@ -1,5 +1,6 @@
 #include "transfer/processTimeCalculateBehavior.h"
 
+#include "common/jobGroups.h"
 #include "transfer/processTime.h"
 
 void ProcessTimeCalculateBehavior::processStart(QString gcode)
@@ -8,7 +9,7 @@ void ProcessTimeCalculateBehavior::processStart(QString gcode)
     emit processFinished(estimate.calc());
 }
 
-void ProcessTimeCalculateBehavior::processStart(QStringList pieces)
+void ProcessTimeCalculateBehavior::processStart(QList<QStringList> groups)
 {
-    processStart(pieces.join(QLatin1Char('\n')));
+    processStart(JobGroups::joined(groups));
 }

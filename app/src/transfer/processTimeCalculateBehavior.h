@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,8 @@ public:
 
 public slots:
     void processStart(QString gcode);
-    void processStart(QStringList pieces);
+    // Every piece of every group in order, joined with line feeds.
+    void processStart(QList<QStringList> groups);
 
 signals:
     // Whole seconds: a time of day would wrap after 24 hours.

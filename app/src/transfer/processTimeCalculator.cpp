@@ -13,7 +13,9 @@ ProcessTimeCalculator::ProcessTimeCalculator()
     behavior->moveToThread(thread);
     connect(behavior, SIGNAL(processFinished(int)), this, SLOT(onCalculateFinished(int)));
     connect(this, SIGNAL(calcurateStart(QString)), behavior, SLOT(processStart(QString)));
-    connect(this, SIGNAL(calcurateStart(QStringList)), behavior, SLOT(processStart(QStringList)));
+    qRegisterMetaType<QList<QStringList>>("QList<QStringList>");
+    connect(this, SIGNAL(calcurateStart(QList<QStringList>)), behavior,
+            SLOT(processStart(QList<QStringList>)));
     setCalculating(false);
     setUpdateRequest(false);
     thread->start(QThread::InheritPriority);
@@ -36,10 +38,10 @@ void ProcessTimeCalculator::calculate(QString gcode)
     emit calcurateStart(gcode);
 }
 
-void ProcessTimeCalculator::calculate(QStringList pieces)
+void ProcessTimeCalculator::calculate(QList<QStringList> groups)
 {
     setCalculating(true);
-    emit calcurateStart(pieces);
+    emit calcurateStart(groups);
 }
 
 bool ProcessTimeCalculator::isCalculating() const

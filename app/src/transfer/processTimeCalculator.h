@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,9 +23,10 @@ public:
     ~ProcessTimeCalculator() override;
 
     void calculate(QString gcode);
-    // The job text in pieces, as they are joined with line feeds; only the
-    // estimation thread joins them.
-    void calculate(QStringList pieces);
+    // The job text in groups of pieces: every piece of every group in order,
+    // joined with line feeds. Only the estimation thread joins them, so the
+    // caller's part does not grow with the job.
+    void calculate(QList<QStringList> groups);
 
     bool isCalculating() const;
     void setCalculating(bool value);
@@ -33,7 +35,7 @@ public:
 
 signals:
     void calcurateStart(QString);
-    void calcurateStart(QStringList);
+    void calcurateStart(QList<QStringList>);
     // The same estimate twice: in whole seconds, then as a time of day, which
     // wraps after 24 hours.
     void estimateFinished(int seconds);

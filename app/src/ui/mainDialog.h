@@ -57,9 +57,11 @@ public:
     static void setUpdaterLauncher(UpdaterLauncher launcher);
     static void setMachineLinkOptions(const MachineLinkOptions &options);
     static void resetFinalized() { finalized = false; }
-    // The job text of the estimate last started, in the pieces it was handed
-    // over in.
-    QStringList estimatedJob() const { return estimatedJobText; }
+    // The job text of the estimate last started, in pieces: each group of it
+    // joined. Made when first asked for and kept; a later job reuses the
+    // pieces of the groups it shares, so asking costs no more than joining
+    // what changed.
+    QStringList estimatedJob() const;
 
 public slots:
     void autoDisplayUpdateMessage();
@@ -169,6 +171,8 @@ private:
     // Job control.
     void processStart();
     QStringList createProcessGCode();
+    // The same job in groups (JobGroups), as the machine link takes it.
+    QList<QStringList> createProcessJob();
     // The two parameter lines, and the log lines that tell them.
     QStringList parameterGCode() const;
     void logParameterGCode() const;
@@ -242,7 +246,10 @@ private:
     // made even when the job turns out unchanged (the button, a load, a
     // settings save, a re-run): it is made once the hold ends.
     bool estimateAtRelease = false;
-    QStringList estimatedJobText;
+    QList<QStringList> estimatedJobText;
+    // estimatedJob() as last made, and the groups it was made from.
+    mutable QStringList estimatedJobPieces;
+    mutable QList<QStringList> estimatedJobPiecesSource;
 
     inline static bool finalized = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/mainDialog.h"
 
 #include "common/dataManager.h"
+#include "common/jobGroups.h"
 #include "common/sysParam.h"
 #include "machine/vandroMachine.h"
 #include "ui/command/commandManager.h"
@@ -83,15 +84,51 @@ bool MainDialog::machineReadyForJob()
 
 void MainDialog::processStart()
 {
-    machine->setGCode(createProcessGCode());
+    // In groups that share the items' lines: the machine link's thread joins
+    // them, so Start costs the GUI thread no more for a job of pictures.
+    machine->setGCode(createProcessJob());
     machine->start();
 }
 
-// The pieces of the job: few and large, so that the machine link's join is
-// one copy of the text.
 QStringList MainDialog::createProcessGCode()
 {
-    return createParameterGCode() + dataManager->createJobText();
+    return JobGroups::pieces(createProcessJob());
+}
+
+QList<QStringList> MainDialog::createProcessJob()
+{
+    return QList<QStringList> {createParameterGCode()} + dataManager->createJobText();
+}
+
+QStringList MainDialog::estimatedJob() const
+{
+    if (estimatedJobPiecesSource.isSharedWith(estimatedJobText))
+        return estimatedJobPieces;
+    // The groups last joined, one piece each; empty groups made none.
+    QList<QStringList> joinedGroups;
+    for (const QStringList &group : qAsConst(estimatedJobPiecesSource)) {
+        if (!group.isEmpty())
+            joinedGroups.append(group);
+    }
+    QStringList pieces;
+    int next = 0;
+    for (const QStringList &group : qAsConst(estimatedJobText)) {
+        // An empty group adds nothing to the joined text, not even a line feed.
+        if (group.isEmpty())
+            continue;
+        int reused = next;
+        while (reused < joinedGroups.size() && !joinedGroups.at(reused).isSharedWith(group))
+            ++reused;
+        if (reused < joinedGroups.size()) {
+            pieces.append(estimatedJobPieces.at(reused));
+            next = reused + 1;
+        } else {
+            pieces.append(JobGroups::joined({group}));
+        }
+    }
+    estimatedJobPieces = pieces;
+    estimatedJobPiecesSource = estimatedJobText;
+    return pieces;
 }
 
 QStringList MainDialog::createParameterGCode()

@@ -12,9 +12,9 @@
 
 namespace {
 
-// Pieces that the job text shares with the items compare by their data
-// first, so that an unchanged job of many megabytes compares in microseconds.
-bool sameJob(const QStringList &a, const QStringList &b)
+// Groups that the job shares with the items compare by their data first, so
+// that an unchanged job of many megabytes compares in microseconds.
+bool sameJob(const QList<QStringList> &a, const QList<QStringList> &b)
 {
     if (a.size() != b.size())
         return false;
@@ -54,7 +54,7 @@ void MainDialog::requestEstimationTime(bool forced)
         timeCalculator->setUpdateRequest(true);
         return;
     }
-    const QStringList job = parameterGCode() + dataManager->createJobText();
+    const QList<QStringList> job = QList<QStringList> {parameterGCode()} + dataManager->createJobText();
     // The same job has the same estimate: the one shown or the one coming.
     if (!forced && sameJob(job, estimatedJobText))
         return;
