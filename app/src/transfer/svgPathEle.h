@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/flatPolylines.h"
 #include "transfer/svgTransform.h"
 
 #include <QByteArray>
@@ -117,6 +118,14 @@ public:
                         int maxPoints = std::numeric_limits<int>::max()) const;
     void getArc(QList<QPointF> *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
                 double dpi, double tol, QPointF offset, int maxPoints = std::numeric_limits<int>::max()) const;
+    // The same onto the polyline growing at the end of a point buffer.
+    void getQuadraticBezier(PolylineTail *out, const SvgTransform *pathMatrix,
+                            const SvgTransform *placement, double dpi, double tol,
+                            QPointF offset, int maxPoints) const;
+    void getCubicBezier(PolylineTail *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
+                        double dpi, double tol, QPointF offset, int maxPoints) const;
+    void getArc(PolylineTail *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
+                double dpi, double tol, QPointF offset, int maxPoints) const;
     static void addQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
                                    const SvgTransform *placement, double dpi, double tol,
                                    QPointF offset, const QPointF &p0, const QPointF &p1,
