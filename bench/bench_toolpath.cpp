@@ -167,10 +167,53 @@ void BM_ToGcodeOutlines(benchmark::State &state)
     runToGcode(state, outlinePaths());
 }
 
+// The filled openclipart drawings whose toolpath takes longest, as the
+// window builds it after a release: placed at 30 or 100 mm on the longer
+// side, fill on at the default pitch, one row per colour.
+const char *const slowFilledDrawings[] = {
+    "food/fruit/fruitcollection_leif_lod_07.svg",
+    "unsorted/mr_lakshman_poonyth_.svg",
+    "people/martin_luther_king_jr._h_01.svg",
+    "food/food_leif_lodahl_01.svg",
+    "tools/scrub_brush_michael_moor_.svg",
+};
+
+void BM_ToGcodeSlowFilledDrawing(benchmark::State &state)
+{
+    const QString name = QString::fromLatin1(slowFilledDrawings[state.range(0)]);
+    state.SetLabel(name.toStdString());
+    SysParam::getInstance()->setEffectiveFill(true);
+    SysParam::getInstance()->setFillPitch(0.4);
+    SvgParser parser;
+    if (!parser.loadFile(QStringLiteral("/usr/share/openclipart/svg/") + name)) {
+        state.SkipWithError("drawing did not load (openclipart-svg installed?)");
+        return;
+    }
+    const QSizeF pixels = parser.outerSize();
+    const double longer = std::max(pixels.width(), pixels.height()) * 25.4 / parser.dpi();
+    const double scale = double(state.range(1)) / longer;
+    QList<ParamData> rows;
+    for (const QColor &color : parser.colorMap())
+        rows.append(ParamData(color, 3000, 50, PARAM_USE_ENGRAVE, 1));
+    QList<ParamData *> pointers;
+    for (ParamData &row : rows)
+        pointers.append(&row);
+    QStringList gcode;
+    for (auto _ : state) {
+        gcode = parser.toGcode(scale, 0, 0, scale, 10.3, 20.7, pointers);
+        benchmark::DoNotOptimize(gcode.size());
+    }
+    state.counters["gcode_elements"] = gcode.size();
+}
+
 } // namespace
 
 BENCHMARK(BM_SortBySeekTime)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToGcodeFilled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToGcodeOutlines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToGcodeSlowFilledDrawing)
+    ->ArgNames({"drawing", "mm"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {30, 100}})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
