@@ -1,8 +1,16 @@
 #include "common/sysParam.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/itemInfo.h"
+#include "support/canvasFixture.h"
+#include "support/shownWindow.h"
+#include "support/stallWatch.h"
+#include "ui/mainDialog.h"
 #include "transfer/paramData.h"
 #include "transfer/seekTimeSorter.h"
 #include "transfer/svgParser.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QPointF>
@@ -13,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -206,6 +216,92 @@ void BM_ToGcodeSlowFilledDrawing(benchmark::State &state)
     state.counters["gcode_elements"] = gcode.size();
 }
 
+std::unique_ptr<ShownWindow> slowFilledWindow;
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// The shown window with 100 items, the five slow drawings among them; one of
+// them, placed at 30 or 100 mm on its longer side, is pressed, dragged by
+// 3 mm in four moves and released, the estimate of the previous drag over.
+// Timed: the release, from the event to the paint with everything it queued
+// (the item's new G-code, the estimate request), and over the whole gesture
+// the longest the GUI thread went without serving a 1 ms timer.
+void BM_WindowReleaseSlowFilledDrawing(benchmark::State &state)
+{
+    if (!slowFilledWindow) {
+        auto window = std::make_unique<ShownWindow>();
+        QStringList paths = window->mixedItems(100 - int(std::size(slowFilledDrawings)));
+        for (const char *name : slowFilledDrawings)
+            paths << QStringLiteral("/usr/share/openclipart/svg/") + QLatin1String(name);
+        if (!window->open() || !window->addItems(paths)) {
+            state.SkipWithError("the window did not come up with its items");
+            return;
+        }
+        slowFilledWindow = std::move(window);
+    }
+    ShownWindow *window = slowFilledWindow.get();
+    const QString path = QStringLiteral("/usr/share/openclipart/svg/")
+        + QLatin1String(slowFilledDrawings[state.range(0)]);
+    state.SetLabel(slowFilledDrawings[state.range(0)]);
+    ItemInfo *item = nullptr;
+    for (ItemInfo *each : qAsConst(window->items)) {
+        if (each->filePath == path)
+            item = each;
+    }
+    if (!item) {
+        state.SkipWithError("no such drawing in the project");
+        return;
+    }
+    const QRectF placed = item->frame->curRect;
+    const double scale = double(state.range(1)) / std::max(placed.width(), placed.height());
+    CanvasFixture::place(item->frame, QRectF(placed.topLeft(), placed.size() * scale));
+    window->window->wrapperEstimationTime();
+    std::vector<double> releases;
+    double longestStall = 0;
+    QElapsedTimer clock;
+    int round = 0;
+    for (auto _ : state) {
+        window->waitForEstimate(10 * 60 * 1000);
+        const QPointF from = ShownWindow::grip(item);
+        const QPointF to = from + QPointF(round++ % 2 == 0 ? 3.0 : -3.0, 0);
+        StallWatch gui;
+        gui.start();
+        window->press(from);
+        window->untilPainted(50);
+        for (int step = 1; step <= 4; ++step) {
+            window->move(from + (to - from) * step / 4.0);
+            window->untilPainted(200);
+        }
+        clock.start();
+        window->release(to);
+        window->untilPainted();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        window->waitForEstimate(10 * 60 * 1000);
+        gui.stop();
+        longestStall = std::max(longestStall, gui.longestGapMsecs());
+        state.SetIterationTime(seconds);
+        releases.push_back(seconds * 1e3);
+        if (ShownWindow::grip(item) == from) {
+            state.SkipWithError("the drag did not take the drawing");
+            break;
+        }
+    }
+    CanvasFixture::place(item->frame, placed);
+    window->window->wrapperEstimationTime();
+    window->waitForEstimate(10 * 60 * 1000);
+    state.counters["release_median_ms"] = median(releases);
+    state.counters["gesture_longest_stall_ms"] = longestStall;
+}
+
+// The program's log lines are not the benchmark's output.
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
 } // namespace
 
 BENCHMARK(BM_SortBySeekTime)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -216,4 +312,19 @@ BENCHMARK(BM_ToGcodeSlowFilledDrawing)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {30, 100}})
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_WindowReleaseSlowFilledDrawing)
+    ->ArgNames({"drawing", "mm"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {30, 100}})
+    ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(quiet);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    slowFilledWindow.reset();
+    return 0;
+}
