@@ -28,10 +28,17 @@ public:
     void startLine() { starts.push_back(int(points.size())); }
     // Appends to the last polyline.
     void append(const QPointF &p) { points.push_back(p); }
+    // Appends n points to the last polyline. Point by point: most polylines
+    // are hatch segments of two points, too short for a block copy to pay.
+    void append(const QPointF *from, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            points.push_back(from[i]);
+    }
     void addLine(const QPointF *line, int n)
     {
         startLine();
-        points.insert(points.end(), line, line + n);
+        append(line, n);
     }
     void clear()
     {

@@ -159,8 +159,7 @@ void Tree::build(const std::vector<QPointF> &points, const std::vector<Data> &da
     todo.push_back({0, n, 0, nullptr, false});
     // Nodes are laid out in the order they are made, parents before children,
     // so one backward sweep can fill the boxes bottom-up.
-    std::vector<Node *> made;
-    made.reserve(n);
+    Node *const made = chunks.back().get();
     while (!todo.empty()) {
         const Range range = todo.back();
         todo.pop_back();
@@ -191,14 +190,13 @@ void Tree::build(const std::vector<QPointF> &points, const std::vector<Data> &da
         else
             range.parent->right = node;
         byOrder[size_t(rank)] = node;
-        made.push_back(node);
         if (mid + 1 < range.hi)
             todo.push_back({mid + 1, range.hi, range.depth + 1, node, false});
         if (range.lo < mid)
             todo.push_back({range.lo, mid, range.depth + 1, node, true});
     }
-    for (auto it = made.rbegin(); it != made.rend(); ++it) {
-        Node *node = *it;
+    for (size_t k = n; k-- > 0;) {
+        Node *node = made + k;
         if (node->left)
             growBox(node, node->left);
         if (node->right)
@@ -386,11 +384,13 @@ void sortBySeekTime(FlatPolylines &lines, SeekOrderBuffers *buffers)
         starts.push_back(int(points.size()));
         const QPointF *line = lines.line(placement.index);
         const int size = lines.size(placement.index);
-        if (placement.reversed)
-            points.insert(points.end(), std::make_reverse_iterator(line + size),
-                          std::make_reverse_iterator(line));
-        else
-            points.insert(points.end(), line, line + size);
+        if (placement.reversed) {
+            for (int i = size - 1; i >= 0; --i)
+                points.push_back(line[i]);
+        } else {
+            for (int i = 0; i < size; ++i)
+                points.push_back(line[i]);
+        }
     }
     lines.points.swap(points);
     lines.starts.swap(starts);

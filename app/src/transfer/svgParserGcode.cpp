@@ -143,7 +143,7 @@ void addPolyline(FlatPolylines *lines, const QPointF *line, int n, double tolera
     if (n == 0)
         return;
     if (!lines->isEmpty() && tolerance > distanceSq(lines->points.back(), line[0]))
-        lines->points.insert(lines->points.end(), line + 1, line + n);
+        lines->append(line + 1, n - 1);
     else
         lines->addLine(line, n);
 }

@@ -126,12 +126,22 @@ void appendDashPieces(QList<QList<QPointF>> *out, const QList<QPointF> &line,
     }
 }
 
-struct EdgeByTop {
-    bool operator()(const QLineF &lhs, const QLineF &rhs) const
-    {
-        return std::min(lhs.y1(), lhs.y2()) < std::min(rhs.y1(), rhs.y2());
-    }
-};
+// Stable by the upper end, so that edges enter the rows in outline order.
+void sortByTop(std::vector<QLineF> *edges)
+{
+    struct Keyed {
+        double top;
+        QLineF edge;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(edges->size());
+    for (const QLineF &edge : *edges)
+        keyed.push_back({std::min(edge.y1(), edge.y2()), edge});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed &lhs, const Keyed &rhs) { return lhs.top < rhs.top; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        (*edges)[i] = keyed[i].edge;
+}
 
 // A point without a number leaves the outline undefined; its edges would
 // unbalance the crossings of every shape on the same rows.
@@ -234,7 +244,7 @@ void hatch(FlatPolylines *out, const FlatPolylines &lines, double pitch)
         qCritical() << "Fill skipped: the shape is too large for its pitch." << area.height() << pitch;
         return;
     }
-    std::stable_sort(pending.begin(), pending.end(), EdgeByTop());
+    sortByTop(&pending);
 
     std::vector<QLineF> active;
     std::vector<double> crossings;
