@@ -11,6 +11,7 @@
 #include "ui/widgets/itemShapeWidget.h"
 
 #include "support/canvasFixture.h"
+#include "support/dragRelease.h"
 #include "support/itemFixture.h"
 #include "support/messageRecorder.h"
 #include "support/shownWindow.h"
@@ -465,31 +466,14 @@ void BM_WindowReleaseAfterMove(benchmark::State &state)
     std::vector<double> releases;
     double longestStall = 0;
     double longestBusy = 0;
-    QElapsedTimer clock;
     int round = 0;
     for (auto _ : state) {
-        window->waitForEstimate(10 * 60 * 1000);
-        const QPointF from = ShownWindow::grip(item);
-        const QPointF to = from + QPointF(round++ % 2 == 0 ? 3.0 : -3.0, 0);
-        StallWatch gui;
-        gui.start();
-        window->press(from);
-        window->untilPainted(50);
-        for (int step = 1; step <= 4; ++step) {
-            window->move(from + (to - from) * step / 4.0);
-            window->untilPainted(200);
-        }
-        clock.start();
-        window->release(to);
-        window->untilPainted();
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        window->waitForEstimate(10 * 60 * 1000);
-        gui.stop();
-        longestStall = std::max(longestStall, gui.longestGapMsecs());
-        longestBusy = std::max(longestBusy, gui.longestBusyMsecs());
-        state.SetIterationTime(seconds);
-        releases.push_back(seconds * 1e3);
-        if (ShownWindow::grip(item) == from) {
+        const DragRelease gesture = dragAndRelease(window, item, round++ % 2 == 0 ? 3.0 : -3.0);
+        longestStall = std::max(longestStall, gesture.longestStallMsecs);
+        longestBusy = std::max(longestBusy, gesture.longestBusyMsecs);
+        state.SetIterationTime(gesture.releaseSeconds);
+        releases.push_back(gesture.releaseSeconds * 1e3);
+        if (!gesture.moved) {
             state.SkipWithError("the drag did not take the drawing");
             break;
         }

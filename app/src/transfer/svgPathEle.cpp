@@ -357,6 +357,15 @@ void flattenCubic(Out *out, const ST_SVG_PATH_BEZIER &curve, const SvgTransform 
     out->append(mapFlatPoint(curve.end, pathMatrix, placement, dpi, offset));
 }
 
+template<typename Out>
+void flattenArc(Out *out, const ST_SVG_PATH_ARC &arc, const SvgTransform *pathMatrix,
+                const SvgTransform *placement, double dpi, double tol, const QPointF &offset,
+                int maxPoints)
+{
+    for (const ST_SVG_PATH_BEZIER &segment : arc.segments)
+        flattenCubic(out, segment, pathMatrix, placement, dpi, tol, offset, maxPoints);
+}
+
 } // namespace
 
 void SvgPathEle::getBBoxBezierCurve(ST_SVG_BBOX *box, const QPointF &p0, const QPointF &p1,
@@ -370,7 +379,8 @@ void SvgPathEle::getBBoxBezierCurve(ST_SVG_BBOX *box, const QPointF &p0, const Q
     widenByExtrema(p0.y(), p1.y(), p2.y(), p3.y(), &box->y1, &box->y2);
 }
 
-void SvgPathEle::getQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
+template<typename Out>
+void SvgPathEle::getQuadraticBezier(Out *out, const SvgTransform *pathMatrix,
                                     const SvgTransform *placement, double dpi, double tol,
                                     QPointF offset, int maxPoints) const
 {
@@ -378,15 +388,8 @@ void SvgPathEle::getQuadraticBezier(QList<QPointF> *out, const SvgTransform *pat
         flattenQuadratic(out, *quadratic, pathMatrix, placement, dpi, tol, offset, maxPoints);
 }
 
-void SvgPathEle::getQuadraticBezier(PolylineTail *out, const SvgTransform *pathMatrix,
-                                    const SvgTransform *placement, double dpi, double tol,
-                                    QPointF offset, int maxPoints) const
-{
-    if ((type == SVG_PATH_ELE_Q || type == SVG_PATH_ELE_T) && quadratic)
-        flattenQuadratic(out, *quadratic, pathMatrix, placement, dpi, tol, offset, maxPoints);
-}
-
-void SvgPathEle::getCubicBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
+template<typename Out>
+void SvgPathEle::getCubicBezier(Out *out, const SvgTransform *pathMatrix,
                                 const SvgTransform *placement, double dpi, double tol,
                                 QPointF offset, int maxPoints) const
 {
@@ -394,33 +397,24 @@ void SvgPathEle::getCubicBezier(QList<QPointF> *out, const SvgTransform *pathMat
         flattenCubic(out, *bezier, pathMatrix, placement, dpi, tol, offset, maxPoints);
 }
 
-void SvgPathEle::getCubicBezier(PolylineTail *out, const SvgTransform *pathMatrix,
-                                const SvgTransform *placement, double dpi, double tol,
-                                QPointF offset, int maxPoints) const
+template<typename Out>
+void SvgPathEle::getArc(Out *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
+                        double dpi, double tol, QPointF offset, int maxPoints) const
 {
-    if ((type == SVG_PATH_ELE_C || type == SVG_PATH_ELE_S) && bezier)
-        flattenCubic(out, *bezier, pathMatrix, placement, dpi, tol, offset, maxPoints);
+    if (type == SVG_PATH_ELE_A && arc)
+        flattenArc(out, *arc, pathMatrix, placement, dpi, tol, offset, maxPoints);
 }
 
-void SvgPathEle::getArc(QList<QPointF> *out, const SvgTransform *pathMatrix,
-                        const SvgTransform *placement, double dpi, double tol,
-                        QPointF offset, int maxPoints) const
-{
-    if (type != SVG_PATH_ELE_A || !arc)
-        return;
-    for (const ST_SVG_PATH_BEZIER &segment : arc->segments)
-        flattenCubic(out, segment, pathMatrix, placement, dpi, tol, offset, maxPoints);
-}
-
-void SvgPathEle::getArc(PolylineTail *out, const SvgTransform *pathMatrix,
-                        const SvgTransform *placement, double dpi, double tol,
-                        QPointF offset, int maxPoints) const
-{
-    if (type != SVG_PATH_ELE_A || !arc)
-        return;
-    for (const ST_SVG_PATH_BEZIER &segment : arc->segments)
-        flattenCubic(out, segment, pathMatrix, placement, dpi, tol, offset, maxPoints);
-}
+#define VANDRO_FLATTENERS_FOR(Out)                                                                 \
+    template void SvgPathEle::getQuadraticBezier(Out *, const SvgTransform *, const SvgTransform *, \
+                                                 double, double, QPointF, int) const;              \
+    template void SvgPathEle::getCubicBezier(Out *, const SvgTransform *, const SvgTransform *,     \
+                                             double, double, QPointF, int) const;                  \
+    template void SvgPathEle::getArc(Out *, const SvgTransform *, const SvgTransform *, double,     \
+                                     double, QPointF, int) const;
+VANDRO_FLATTENERS_FOR(QList<QPointF>)
+VANDRO_FLATTENERS_FOR(PolylineTail)
+#undef VANDRO_FLATTENERS_FOR
 
 void SvgPathEle::addQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
                                     const SvgTransform *placement, double dpi, double tol,
