@@ -1,8 +1,10 @@
 #include "common/sysParam.h"
+#include "support/shownWindow.h"
 #include "transfer/paramData.h"
 #include "transfer/seekTimeSorter.h"
 #include "transfer/svgParser.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QList>
 #include <QPointF>
@@ -167,10 +169,60 @@ void BM_ToGcodeOutlines(benchmark::State &state)
     runToGcode(state, outlinePaths());
 }
 
+// The filled openclipart drawings whose toolpath takes longest, as the
+// window builds it after a release: placed at 30 or 100 mm on the longer
+// side, fill on, one row per colour.
+void BM_ToGcodeSlowFilledDrawing(benchmark::State &state)
+{
+    const QStringList drawings = ShownWindow::slowestFilledDrawings();
+    if (state.range(0) >= drawings.size()) {
+        state.SkipWithError("drawing not found (openclipart-svg installed?)");
+        return;
+    }
+    const QString path = drawings.at(int(state.range(0)));
+    state.SetLabel(path.section(QLatin1Char('/'), -1).toStdString());
+    SysParam::getInstance()->setEffectiveFill(true);
+    SysParam::getInstance()->setFillPitch(0.4);
+    SvgParser parser;
+    if (!parser.loadFile(path)) {
+        state.SkipWithError("drawing did not load (openclipart-svg installed?)");
+        return;
+    }
+    const QSizeF pixels = parser.outerSize();
+    const double longer = std::max(pixels.width(), pixels.height()) * 25.4 / parser.dpi();
+    const double scale = double(state.range(1)) / longer;
+    QList<ParamData> rows;
+    for (const QColor &color : parser.colorMap())
+        rows.append(ParamData(color, 3000, 50, PARAM_USE_ENGRAVE, 1));
+    QList<ParamData *> pointers;
+    for (ParamData &row : rows)
+        pointers.append(&row);
+    QStringList gcode;
+    for (auto _ : state) {
+        gcode = parser.toGcode(scale, 0, 0, scale, 10.3, 20.7, pointers);
+        benchmark::DoNotOptimize(gcode.size());
+    }
+    state.counters["gcode_elements"] = gcode.size();
+}
+
+// The program's log lines are not the benchmark's output.
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
 } // namespace
 
 BENCHMARK(BM_SortBySeekTime)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToGcodeFilled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToGcodeOutlines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToGcodeSlowFilledDrawing)
+    ->ArgNames({"drawing", "mm"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {30, 100}})
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(quiet);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -89,6 +89,7 @@ private slots:
     void drawingWideCaps_data();
     void drawingWideCaps();
     void fullWorkAreaHatches();
+    void optimizeAllMatchesItsSteps();
 };
 
 void TestSvgGcode::workedExample()
@@ -426,6 +427,37 @@ void TestSvgGcode::fullWorkAreaHatches()
 
     QVERIFY(criticalMessages.isEmpty());
     QVERIFY2(map.value("#000000").size() >= 14990, qPrintable(QString::number(map.value("#000000").size())));
+}
+
+// Optimising a colour moves its polylines within one point buffer as points
+// are joined and dropped; the result must be what the steps give one
+// polyline at a time.
+void TestSvgGcode::optimizeAllMatchesItsSteps()
+{
+    Lines lines;
+    for (int k = 0; k < 12; ++k) {
+        QList<QPointF> line;
+        const double y = 40.0 - 3.0 * k;
+        // Points 0.05 mm apart (dropped by the radial pass) and a kink that
+        // stays; every third polyline starts where the one before it ends.
+        const double x0 = k % 3 == 1 ? lines.last().last().x() : 5.0 * (k % 4);
+        const double y0 = k % 3 == 1 ? lines.last().last().y() : y;
+        line << QPointF(x0, y0);
+        for (int i = 1; i <= 8; ++i)
+            line << QPointF(x0 + 0.05 * i, y0);
+        line << QPointF(x0 + 4.0, y0 + (k % 2 ? 2.0 : 0.01)) << QPointF(x0 + 8.0, y0);
+        lines << line;
+    }
+    SvgParser::ColorSubpointMap map{{"#000000", lines}};
+    SvgParser::optimizeAll(map);
+
+    Lines expected = lines;
+    SvgParser::connect_segments(expected);
+    for (QList<QPointF> &line : expected)
+        line = SvgParser::simplify(line, 0.010000000000000002);
+    SvgParser::sort_by_seektime(expected);
+    QVERIFY(expected.size() < lines.size());
+    QCOMPARE(map.value("#000000"), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSvgGcode)

@@ -159,8 +159,7 @@ void Tree::build(const std::vector<QPointF> &points, const std::vector<Data> &da
     todo.push_back({0, n, 0, nullptr, false});
     // Nodes are laid out in the order they are made, parents before children,
     // so one backward sweep can fill the boxes bottom-up.
-    std::vector<Node *> made;
-    made.reserve(n);
+    Node *const made = chunks.back().get();
     while (!todo.empty()) {
         const Range range = todo.back();
         todo.pop_back();
@@ -191,14 +190,13 @@ void Tree::build(const std::vector<QPointF> &points, const std::vector<Data> &da
         else
             range.parent->right = node;
         byOrder[size_t(rank)] = node;
-        made.push_back(node);
         if (mid + 1 < range.hi)
             todo.push_back({mid + 1, range.hi, range.depth + 1, node, false});
         if (range.lo < mid)
             todo.push_back({range.lo, mid, range.depth + 1, node, true});
     }
-    for (auto it = made.rbegin(); it != made.rend(); ++it) {
-        Node *node = *it;
+    for (size_t k = n; k-- > 0;) {
+        Node *node = made + k;
         if (node->left)
             growBox(node, node->left);
         if (node->right)
@@ -288,45 +286,46 @@ Data Tree::consume(Node *node)
     return payload;
 }
 
-void sortBySeekTime(QList<QList<QPointF>> &lines)
+namespace {
+
+// The nearest-end order of n polylines given their end points: which
+// polyline goes d-th, and whether it is reversed. Polylines with an end that
+// no distance can rank (not-a-number or infinite coordinates) stay out of the
+// tree and follow the others in list order rather than being lost.
+template<typename FirstAt, typename LastAt>
+void seekOrder(int n, FirstAt firstAt, LastAt lastAt, SeekOrderBuffers *buffers)
 {
-    const int n = lines.size();
-    if (n == 0)
-        return;
-    // Polylines with an end that no distance can rank (not-a-number or
-    // infinite coordinates) stay out of the tree and follow the others in
-    // list order rather than being lost.
-    std::vector<QPointF> points;
-    std::vector<Data> data;
+    std::vector<QPointF> &points = buffers->points;
+    std::vector<Data> &data = buffers->data;
+    std::vector<int> &rankOf = buffers->rankOf;
+    std::vector<bool> &placed = buffers->placed;
+    std::vector<Placement> &order = buffers->order;
+    points.clear();
+    data.clear();
+    order.clear();
     points.reserve(size_t(n) * 2);
     data.reserve(size_t(n) * 2);
-    std::vector<int> rankOf(size_t(n), -1);
+    order.reserve(size_t(n));
+    rankOf.assign(size_t(n), -1);
+    placed.assign(size_t(n), false);
     for (int i = 0; i < n; ++i) {
-        const QList<QPointF> &line = lines.at(i);
-        if (line.isEmpty() || !isFinitePoint(line.first()) || !isFinitePoint(line.last()))
+        const QPointF *first = firstAt(i);
+        if (!first || !isFinitePoint(*first) || !isFinitePoint(*lastAt(i)))
             continue;
         rankOf[size_t(i)] = int(points.size());
-        points.push_back(line.first());
+        points.push_back(*first);
         data.push_back({i, false});
-        points.push_back(line.last());
+        points.push_back(*lastAt(i));
         data.push_back({i, true});
     }
-    Tree tree;
+    Tree &tree = buffers->tree;
     tree.build(points, data);
 
-    // The polylines are moved out, not copied, so that reversing one does not
-    // copy its points.
-    std::vector<QList<QPointF>> source;
-    source.reserve(size_t(n));
-    for (QList<QPointF> &line : lines)
-        source.push_back(std::move(line));
-    std::vector<bool> placed(size_t(n), false);
     QPointF current(0.0, 0.0);
-    int d = 0;
     // Once a polyline is placed its other end can never place anything, so
     // both ends are consumed at once: the order is the same as consuming the
     // other end later, when it comes up as nearest.
-    while (d < n) {
+    while (int(order.size()) < n) {
         const Tuple found = tree.nearest(current, true);
         if (!found.node)
             break;
@@ -336,16 +335,65 @@ void sortBySeekTime(QList<QList<QPointF>> &lines)
         if (placed[size_t(index)])
             continue;
         placed[size_t(index)] = true;
-        QList<QPointF> line = std::move(source[size_t(index)]);
-        if (end.isLast)
-            std::reverse(line.begin(), line.end());
-        current = line.last();
-        lines[d++] = std::move(line);
+        order.push_back({index, end.isLast});
+        current = end.isLast ? *firstAt(index) : *lastAt(index);
     }
-    for (int i = 0; i < n && d < n; ++i) {
+    for (int i = 0; i < n && int(order.size()) < n; ++i) {
         if (!placed[size_t(i)])
-            lines[d++] = std::move(source[size_t(i)]);
+            order.push_back({i, false});
     }
+}
+
+} // namespace
+
+void sortBySeekTime(QList<QList<QPointF>> &lines)
+{
+    SeekOrderBuffers buffers;
+    const int n = lines.size();
+    seekOrder(
+        n, [&](int i) { return lines.at(i).isEmpty() ? nullptr : &lines.at(i).first(); },
+        [&](int i) { return &lines.at(i).last(); }, &buffers);
+    // The polylines are moved out, not copied, so that reversing one does not
+    // copy its points.
+    std::vector<QList<QPointF>> source;
+    source.reserve(size_t(n));
+    for (QList<QPointF> &line : lines)
+        source.push_back(std::move(line));
+    for (int d = 0; d < n; ++d) {
+        const Placement &placement = buffers.order[size_t(d)];
+        QList<QPointF> line = std::move(source[size_t(placement.index)]);
+        if (placement.reversed)
+            std::reverse(line.begin(), line.end());
+        lines[d] = std::move(line);
+    }
+}
+
+void sortBySeekTime(FlatPolylines &lines, SeekOrderBuffers *buffers)
+{
+    const int n = lines.count();
+    seekOrder(
+        n, [&](int i) { return &lines.first(i); }, [&](int i) { return &lines.last(i); },
+        buffers);
+    std::vector<QPointF> &points = buffers->orderedPoints;
+    std::vector<int> &starts = buffers->orderedStarts;
+    points.clear();
+    starts.clear();
+    points.reserve(lines.points.size());
+    starts.reserve(size_t(n));
+    for (const Placement &placement : buffers->order) {
+        starts.push_back(int(points.size()));
+        const QPointF *line = lines.line(placement.index);
+        const int size = lines.size(placement.index);
+        if (placement.reversed) {
+            for (int i = size - 1; i >= 0; --i)
+                points.push_back(line[i]);
+        } else {
+            for (int i = 0; i < size; ++i)
+                points.push_back(line[i]);
+        }
+    }
+    lines.points.swap(points);
+    lines.starts.swap(starts);
 }
 
 } // namespace kt

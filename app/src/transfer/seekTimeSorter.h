@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfer/flatPolylines.h"
+
 #include <QList>
 #include <QPointF>
 
@@ -108,10 +110,31 @@ private:
     size_t chunkUsed = 0;
 };
 
+// Which polyline goes where in an ordered list, and whether it is reversed.
+struct Placement {
+    int index = 0;
+    bool reversed = false;
+};
+
+// Working storage of the ordering, kept from one colour's run to the next so
+// that the runs of one drawing allocate little.
+struct SeekOrderBuffers {
+    Tree tree;
+    std::vector<QPointF> points;
+    std::vector<Data> data;
+    std::vector<int> rankOf;
+    std::vector<bool> placed;
+    std::vector<Placement> order;
+    std::vector<QPointF> orderedPoints;
+    std::vector<int> orderedStarts;
+};
+
 // Puts the polylines in nearest-end order from the origin (0, 0): each next
 // polyline is the one with the unplaced end nearest to where the previous one
 // ended, reversed when that end is its last point. Ties go to the earlier
 // polyline, and to its first point before its last point.
 void sortBySeekTime(QList<QList<QPointF>> &lines);
+// The same on polylines in one buffer, none of them empty.
+void sortBySeekTime(FlatPolylines &lines, SeekOrderBuffers *buffers);
 
 } // namespace kt

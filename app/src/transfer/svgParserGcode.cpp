@@ -2,6 +2,7 @@
 
 #include "common/sysParam.h"
 #include "transfer/finitePoint.h"
+#include "transfer/flatPolylines.h"
 #include "transfer/gcodeNumber.h"
 #include "transfer/paramData.h"
 #include "transfer/seekTimeSorter.h"
@@ -46,10 +47,11 @@ double segmentDistanceSq(const QPointF &p, const QPointF &a, const QPointF &b)
 // Douglas-Peucker marks on the stretch first..last of the points that
 // pointAt(index) gives. Iterative: a long polyline that splits one point at a
 // time must not exhaust the call stack.
-template<typename PointAt>
-void markDouglasPeucker(double tolerance, PointAt pointAt, int first, int last, bool *marks)
+template<typename PointAt, typename Mark>
+void markDouglasPeucker(double tolerance, PointAt pointAt, int first, int last, Mark *marks,
+                        std::vector<std::pair<int, int>> &stretches)
 {
-    std::vector<std::pair<int, int>> stretches;
+    stretches.clear();
     stretches.emplace_back(first, last);
     while (!stretches.empty()) {
         const auto [from, to] = stretches.back();
@@ -75,47 +77,133 @@ void markDouglasPeucker(double tolerance, PointAt pointAt, int first, int last, 
     }
 }
 
-QString powerValue(short laserPower)
+// Working storage of simplify, kept from one polyline to the next.
+struct SimplifyBuffers {
+    std::vector<int> radial;
+    std::vector<char> keep;
+    std::vector<std::pair<int, int>> stretches;
+};
+
+// Writes the points of simplify(points, tolerance) to out and returns their
+// count. out may be points itself or lie before it: the kept points are
+// written in order, never over a point still to be read.
+int simplifyPoints(const QPointF *points, int n, double tolerance, QPointF *out,
+                   SimplifyBuffers *buffers)
 {
-    // A row above 100 % (possible in a project file) must not send the laser
-    // a value beyond its full-power 255.
-    const int value = int(laserPower * 255.0 / 100.0);
-    return QString::number(std::max(0, std::min(255, value)));
+    if (n <= 1) {
+        std::copy(points, points + n, out);
+        return n;
+    }
+    // The radial pass keeps indices, not copies of the points.
+    std::vector<int> &radial = buffers->radial;
+    radial.clear();
+    radial.push_back(0);
+    bool lastKept = false;
+    for (int i = 1; i < n; ++i) {
+        lastKept = !(distanceSq(points[i], points[radial.back()]) < tolerance);
+        if (lastKept)
+            radial.push_back(i);
+    }
+    if (!lastKept)
+        radial.push_back(n - 1);
+
+    const int count = int(radial.size());
+    std::vector<char> &keep = buffers->keep;
+    keep.assign(size_t(count), 0);
+    keep[0] = 1;
+    keep[size_t(count) - 1] = 1;
+    markDouglasPeucker(
+        tolerance, [&](int i) -> const QPointF & { return points[radial[size_t(i)]]; }, 0,
+        count - 1, keep.data(), buffers->stretches);
+
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (keep[size_t(i)])
+            out[kept++] = points[radial[size_t(i)]];
+    }
+    return kept;
 }
 
-} // namespace
+using FlatColorMap = QMap<QString, FlatPolylines>;
 
-QStringList SvgParser::toGcode(double a, double b, double c, double d, double e, double f,
-                               QList<ParamData *> rows)
+// setColorSubpointMap on polylines in one buffer.
+void addPolyline(FlatPolylines *lines, const QPointF *line, int n, double tolerance)
 {
-    const bool anyPass = std::any_of(rows.cbegin(), rows.cend(), [](const ParamData *row) {
-        return row && row->processTimes != 0;
-    });
-    if (!anyPass)
-        return QStringList();
-
-    SvgTransform transform;
-    transform.setMatrix(a, b, c, d, e, f);
-
-    ColorSubpointMap map;
-    getSubPoints(&map, transform);
-    optimizeAll(map);
-    QStringList gcode;
-    makeGCodeStr(gcode, map, rows);
-    return gcode;
+    if (!std::all_of(line, line + n, isFinitePoint)) {
+        int from = 0;
+        for (int i = 0; i <= n; ++i) {
+            if (i < n && isFinitePoint(line[i]))
+                continue;
+            if (i > from)
+                addPolyline(lines, line + from, i - from, tolerance);
+            from = i + 1;
+        }
+        return;
+    }
+    if (n == 0)
+        return;
+    if (!lines->isEmpty() && tolerance > distanceSq(lines->points.back(), line[0]))
+        lines->append(line + 1, n - 1);
+    else
+        lines->addLine(line, n);
 }
 
-void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transform)
+void addPolylines(FlatPolylines *to, const FlatPolylines &from, double tolerance)
 {
-    getSubPoints(map, transform, MaxDrawingHatchRows, MaxDrawingDashPieces);
+    for (int k = 0; k < from.count(); ++k)
+        addPolyline(to, from.line(k), from.size(k), tolerance);
 }
 
-void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transform,
-                             double maxHatchRows, double maxDashPieces, qint64 maxFlatPoints)
+// connect_segments on polylines in one buffer, in place.
+void connectSegments(FlatPolylines &lines)
 {
+    const int n = lines.count();
+    if (n < 2)
+        return;
+    std::vector<QPointF> &points = lines.points;
+    size_t written = size_t(lines.end(0));
+    int k = 0;
+    for (int i = 1; i < n; ++i) {
+        size_t from = size_t(lines.begin(i));
+        const size_t to = size_t(lines.end(i));
+        if (distanceSq(points[written - 1], points[from]) < joinDistanceSq) {
+            ++from;
+        } else {
+            ++k;
+            lines.starts[size_t(k)] = int(written);
+        }
+        if (written != from)
+            std::copy(points.begin() + long(from), points.begin() + long(to),
+                      points.begin() + long(written));
+        written += to - from;
+    }
+    points.resize(written);
+    lines.starts.resize(size_t(k) + 1);
+}
+
+// simplify_all on polylines in one buffer, in place.
+void simplifyAll(FlatPolylines &lines, SimplifyBuffers *buffers)
+{
+    std::vector<QPointF> &points = lines.points;
+    int written = 0;
+    for (int k = 0; k < lines.count(); ++k) {
+        const int from = lines.begin(k);
+        const int n = lines.end(k) - from;
+        lines.starts[size_t(k)] = written;
+        written += simplifyPoints(points.data() + from, n, simplifyToleranceSq,
+                                  points.data() + written, buffers);
+    }
+    points.resize(size_t(written));
+}
+
+// getSubPoints into polylines in one buffer per colour key.
+void collectSubPoints(const SvgParser &parser, FlatColorMap *map, const SvgTransform &transform,
+                      double maxHatchRows, double maxDashPieces, qint64 maxFlatPoints)
+{
+    const double resolution = const_cast<SvgParser &>(parser).dpi();
     const double pixel = UnitTransfer::SvgPixelto(0.1, SVG_UNIT_MM, resolution);
     const double tolerance = pixel * pixel;
-    const QPointF offset(bbox.x1, bbox.y1);
+    const QPointF offset(parser.getStoredBBox().x1, parser.getStoredBBox().y1);
     const double pitch = SysParam::getInstance()->getFillPitch();
     // Work left for the whole drawing: use copies repeat an outline's hatch
     // and dashes as often as they like.
@@ -125,8 +213,11 @@ void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transfor
     bool hatchReported = false;
     bool dashReported = false;
     bool flatReported = false;
-    QList<QList<QPointF>> lines;
-    for (const SvgPath &path : qAsConst(paths)) {
+    // Reused from path to path: most paths are small, and every buffer grows
+    // to the largest once.
+    FlatPolylines lines;
+    FlatPolylines hatch;
+    for (const SvgPath &path : parser.getPaths()) {
         if (!path.getSubPoint(&lines, transform, resolution, tolerance, offset, &flatPoints)
             && !flatReported) {
             flatReported = true;
@@ -135,18 +226,17 @@ void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transfor
         }
         if (path.hasEffectiveStrokeColor()) {
             const QList<double> pattern = path.createDashList(SVG_UNIT_MM, resolution);
-            const QString key = path.getStrokeColor().getColorObj().name();
+            FlatPolylines &outline = (*map)[path.getStrokeColor().getColorObj().name()];
             if (pattern.size() < 2) {
-                for (const QList<QPointF> &line : qAsConst(lines))
-                    setColorSubpointMap(map, line, key, tolerance);
+                addPolylines(&outline, lines, tolerance);
             } else {
-                const double pieces = SvgPath::dashPieceCount(lines, pattern);
+                const QList<QList<QPointF>> listed = lines.toLists();
+                const double pieces = SvgPath::dashPieceCount(listed, pattern);
                 if (pieces <= dashPieces) {
                     dashPieces -= pieces;
                     QList<QList<QPointF>> dashes;
-                    SvgPath::getDashLines(&dashes, lines, pattern);
-                    for (const QList<QPointF> &line : qAsConst(dashes))
-                        setColorSubpointMap(map, line, key, tolerance);
+                    SvgPath::getDashLines(&dashes, listed, pattern);
+                    addPolylines(&outline, FlatPolylines::fromLists(dashes), tolerance);
                 } else if (!dashReported) {
                     dashReported = true;
                     qCritical().noquote() << "Dashed outlines skipped: the drawing has more than"
@@ -165,144 +255,50 @@ void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transfor
                 continue;
             }
             hatchRows -= rows;
-            QList<QList<QPointF>> hatch;
-            SvgPath::getFillLines(&hatch, lines);
-            const QString key = path.getFillColor().getColorObj().name();
-            for (const QList<QPointF> &line : qAsConst(hatch))
-                setColorSubpointMap(map, line, key, tolerance);
+            SvgPath::getFillLines(&hatch, lines, pitch);
+            addPolylines(&(*map)[path.getFillColor().getColorObj().name()], hatch, tolerance);
         }
     }
 }
 
-void SvgParser::setColorSubpointMap(ColorSubpointMap *map, QList<QPointF> line, QString key,
-                                    double tolerance)
+void optimize(FlatColorMap &map)
 {
-    // A point without a number (a drawing stored without resolution, a
-    // transform beyond double range) would reach the machine as "nan" or
-    // "inf": the polyline is cut there and only its finite stretches burn.
-    if (!std::all_of(line.cbegin(), line.cend(), isFinitePoint)) {
-        int from = 0;
-        for (int i = 0; i <= line.size(); ++i) {
-            if (i < line.size() && isFinitePoint(line.at(i)))
-                continue;
-            if (i > from)
-                setColorSubpointMap(map, line.mid(from, i - from), key, tolerance);
-            from = i + 1;
-        }
-        return;
-    }
-    if (line.isEmpty())
-        return;
-    auto it = map->find(key);
-    if (it == map->end()) {
-        map->insert(key, QList<QList<QPointF>>{line});
-        return;
-    }
-    QList<QList<QPointF>> &lines = it.value();
-    QList<QPointF> &last = lines.last();
-    if (tolerance > distanceSq(last.last(), line.first())) {
-        // Appended point by point: dropping the first point from a copy
-        // would copy the whole polyline once more.
-        last.reserve(last.size() + line.size() - 1);
-        for (int i = 1; i < line.size(); ++i)
-            last.append(line.at(i));
-    } else {
-        lines.append(line);
-    }
-}
-
-void SvgParser::optimizeAll(ColorSubpointMap &map)
-{
+    SimplifyBuffers simplifyBuffers;
+    kt::SeekOrderBuffers orderBuffers;
     for (auto it = map.begin(); it != map.end(); ++it) {
-        connect_segments(it.value());
-        simplify_all(it.value());
-        sort_by_seektime(it.value());
+        connectSegments(it.value());
+        simplifyAll(it.value(), &simplifyBuffers);
+        kt::sortBySeekTime(it.value(), &orderBuffers);
     }
 }
 
-void SvgParser::connect_segments(QList<QList<QPointF>> &lines)
+FlatColorMap toFlat(const SvgParser::ColorSubpointMap &map)
 {
-    const int n = lines.size();
-    if (n < 2)
-        return;
-    int k = 0;
-    for (int i = 1; i < n; ++i) {
-        if (distanceSq(lines.at(k).last(), lines.at(i).first()) < joinDistanceSq) {
-            QList<QPointF> &joined = lines[k];
-            const QList<QPointF> &next = lines.at(i);
-            joined.reserve(joined.size() + next.size() - 1);
-            for (int j = 1; j < next.size(); ++j)
-                joined.append(next.at(j));
-        } else {
-            ++k;
-            if (k != i)
-                lines[k] = lines.at(i);
-        }
+    FlatColorMap flat;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        flat.insert(it.key(), FlatPolylines::fromLists(it.value()));
+    return flat;
+}
+
+void fromFlat(const FlatColorMap &flat, SvgParser::ColorSubpointMap *map)
+{
+    map->clear();
+    for (auto it = flat.cbegin(); it != flat.cend(); ++it) {
+        // A key stands for geometry only.
+        if (!it.value().isEmpty())
+            map->insert(it.key(), it.value().toLists());
     }
-    lines.erase(lines.begin() + k + 1, lines.end());
 }
 
-void SvgParser::simplify_all(QList<QList<QPointF>> &lines)
+QString powerValue(short laserPower)
 {
-    for (QList<QPointF> &line : lines)
-        line = simplify(line, simplifyToleranceSq);
+    // A row above 100 % (possible in a project file) must not send the laser
+    // a value beyond its full-power 255.
+    const int value = int(laserPower * 255.0 / 100.0);
+    return QString::number(std::max(0, std::min(255, value)));
 }
 
-void SvgParser::sort_by_seektime(QList<QList<QPointF>> &lines)
-{
-    kt::sortBySeekTime(lines);
-}
-
-QList<QPointF> SvgParser::simplify(const QList<QPointF> &points, double tolerance)
-{
-    if (points.size() <= 1)
-        return points;
-    // The radial pass keeps indices, not copies of the points.
-    std::vector<int> radial;
-    radial.reserve(size_t(points.size()));
-    radial.push_back(0);
-    bool lastKept = false;
-    for (int i = 1; i < points.size(); ++i) {
-        lastKept = !(distanceSq(points.at(i), points.at(radial.back())) < tolerance);
-        if (lastKept)
-            radial.push_back(i);
-    }
-    if (!lastKept)
-        radial.push_back(points.size() - 1);
-
-    const int count = int(radial.size());
-    const std::unique_ptr<bool[]> marks(new bool[size_t(count)]());
-    bool *keep = marks.get();
-    keep[0] = true;
-    keep[count - 1] = true;
-    markDouglasPeucker(
-        tolerance, [&](int i) -> const QPointF & { return points.at(radial[size_t(i)]); }, 0,
-        count - 1, keep);
-
-    int kept = 0;
-    for (int i = 0; i < count; ++i)
-        kept += keep[i] ? 1 : 0;
-    // A polyline with nothing to drop stays the same shared list.
-    if (kept == points.size())
-        return points;
-    QList<QPointF> result;
-    result.reserve(kept);
-    for (int i = 0; i < count; ++i) {
-        if (keep[i])
-            result.append(points.at(radial[size_t(i)]));
-    }
-    return result;
-}
-
-void SvgParser::simplifyDP(double tolerance, const QList<QPointF> &points, int first, int last,
-                           bool *marks)
-{
-    markDouglasPeucker(tolerance, [&points](int i) -> const QPointF & { return points.at(i); }, first,
-                       last, marks);
-}
-
-void SvgParser::makeGCodeStr(QStringList &out, const ColorSubpointMap &map,
-                             const QList<ParamData *> &rows)
+void writeMoves(QStringList &out, const FlatColorMap &map, const QList<ParamData *> &rows)
 {
     // Only the colours that rows name are ever written; each is formatted once
     // however many rows and passes repeat it.
@@ -314,14 +310,13 @@ void SvgParser::makeGCodeStr(QStringList &out, const ColorSubpointMap &map,
         QStringList &lines = moves[key];
         const auto geometry = map.constFind(key);
         if (geometry != map.constEnd()) {
-            int count = 0;
-            for (const QList<QPointF> &line : geometry.value())
-                count += line.size();
-            lines.reserve(count);
-            for (const QList<QPointF> &line : geometry.value()) {
-                for (int i = 0; i < line.size(); ++i) {
-                    const QPointF &p = line.at(i);
-                    lines.append(GcodeNumber::moveLine(i == 0 ? "G0X" : "G1X", p.x(), p.y()));
+            const FlatPolylines &polylines = geometry.value();
+            lines.reserve(int(polylines.points.size()));
+            for (int k = 0; k < polylines.count(); ++k) {
+                for (int i = polylines.begin(k); i < polylines.end(k); ++i) {
+                    const QPointF &p = polylines.points[size_t(i)];
+                    lines.append(GcodeNumber::moveLine(i == polylines.begin(k) ? "G0X" : "G1X",
+                                                       p.x(), p.y()));
                 }
             }
         }
@@ -343,4 +338,100 @@ void SvgParser::makeGCodeStr(QStringList &out, const ColorSubpointMap &map,
             out.append(QStringLiteral("\n~\n"));
         }
     }
+}
+
+} // namespace
+
+QStringList SvgParser::toGcode(double a, double b, double c, double d, double e, double f,
+                               QList<ParamData *> rows)
+{
+    const bool anyPass = std::any_of(rows.cbegin(), rows.cend(), [](const ParamData *row) {
+        return row && row->processTimes != 0;
+    });
+    if (!anyPass)
+        return QStringList();
+
+    SvgTransform transform;
+    transform.setMatrix(a, b, c, d, e, f);
+
+    FlatColorMap map;
+    collectSubPoints(*this, &map, transform, MaxDrawingHatchRows, MaxDrawingDashPieces,
+                     MaxDrawingFlatPoints);
+    optimize(map);
+    QStringList gcode;
+    writeMoves(gcode, map, rows);
+    return gcode;
+}
+
+void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transform)
+{
+    getSubPoints(map, transform, MaxDrawingHatchRows, MaxDrawingDashPieces);
+}
+
+void SvgParser::getSubPoints(ColorSubpointMap *map, const SvgTransform &transform,
+                             double maxHatchRows, double maxDashPieces, qint64 maxFlatPoints)
+{
+    FlatColorMap flat = toFlat(*map);
+    collectSubPoints(*this, &flat, transform, maxHatchRows, maxDashPieces, maxFlatPoints);
+    fromFlat(flat, map);
+}
+
+void SvgParser::setColorSubpointMap(ColorSubpointMap *map, QList<QPointF> line, QString key,
+                                    double tolerance)
+{
+    FlatPolylines lines = FlatPolylines::fromLists(map->value(key));
+    const std::vector<QPointF> points(line.cbegin(), line.cend());
+    addPolyline(&lines, points.data(), int(points.size()), tolerance);
+    if (!lines.isEmpty())
+        map->insert(key, lines.toLists());
+}
+
+void SvgParser::optimizeAll(ColorSubpointMap &map)
+{
+    FlatColorMap flat = toFlat(map);
+    optimize(flat);
+    fromFlat(flat, &map);
+}
+
+void SvgParser::connect_segments(QList<QList<QPointF>> &lines)
+{
+    FlatPolylines flat = FlatPolylines::fromLists(lines);
+    connectSegments(flat);
+    lines = flat.toLists();
+}
+
+void SvgParser::simplify_all(QList<QList<QPointF>> &lines)
+{
+    for (QList<QPointF> &line : lines)
+        line = simplify(line, simplifyToleranceSq);
+}
+
+void SvgParser::sort_by_seektime(QList<QList<QPointF>> &lines)
+{
+    kt::sortBySeekTime(lines);
+}
+
+QList<QPointF> SvgParser::simplify(const QList<QPointF> &points, double tolerance)
+{
+    std::vector<QPointF> kept(points.cbegin(), points.cend());
+    SimplifyBuffers buffers;
+    const int count = simplifyPoints(kept.data(), int(kept.size()), tolerance, kept.data(), &buffers);
+    // A polyline with nothing to drop stays the same shared list.
+    if (count == points.size())
+        return points;
+    return QList<QPointF>(kept.cbegin(), kept.cbegin() + count);
+}
+
+void SvgParser::simplifyDP(double tolerance, const QList<QPointF> &points, int first, int last,
+                           bool *marks)
+{
+    std::vector<std::pair<int, int>> stretches;
+    markDouglasPeucker(tolerance, [&points](int i) -> const QPointF & { return points.at(i); }, first,
+                       last, marks, stretches);
+}
+
+void SvgParser::makeGCodeStr(QStringList &out, const ColorSubpointMap &map,
+                             const QList<ParamData *> &rows)
+{
+    writeMoves(out, toFlat(map), rows);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/svgColor.h"
+#include "transfer/flatPolylines.h"
 #include "transfer/svgEleCom.h"
 #include "transfer/svgPathEle.h"
 #include "transfer/unitTransfer.h"
@@ -113,6 +114,8 @@ public:
     // made are taken off the budget. False when elements were left out.
     bool getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTransform, double dpi,
                      double tolerance, QPointF offset, qint64 *pointBudget) const;
+    bool getSubPoint(FlatPolylines *out, const SvgTransform &itemTransform, double dpi,
+                     double tolerance, QPointF offset, qint64 *pointBudget) const;
     // The dash pattern in unit; empty when the path has none or it is unusable.
     QList<double> createDashList(EN_SVG_UNIT unit, double dpi) const;
     // Appends the dash pieces of every polyline; an unusable pattern leaves the
@@ -123,10 +126,13 @@ public:
     // polylines enclose (even-odd, each polyline closed), row by row at the
     // settings' fill pitch, left to right.
     static void getFillLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lines);
+    // The same at the given pitch.
+    static void getFillLines(FlatPolylines *out, const FlatPolylines &lines, double pitch);
     // What getFillLines and getDashLines would make of the polylines: the
     // hatch rows at pitch and the dash pieces of the pattern (infinite when
     // the outline is unbounded); callers bound the work of a whole drawing.
     static double fillRowCount(const QList<QList<QPointF>> &lines, double pitch);
+    static double fillRowCount(const FlatPolylines &lines, double pitch);
     static double dashPieceCount(const QList<QList<QPointF>> &lines, const QList<double> &pattern);
     // The consecutive edges of the polygon, without a closing edge.
     static QList<QLineF> polygonToLines(QPolygonF polygon);

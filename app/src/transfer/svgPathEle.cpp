@@ -272,61 +272,12 @@ QPointF mapFlatPoint(const QPointF &p, const SvgTransform *pathMatrix,
         pathMatrix->applyTransform(p) - offset, SVG_UNIT_MM, dpi));
 }
 
-} // namespace
-
-void SvgPathEle::getBBoxBezierCurve(ST_SVG_BBOX *box, const QPointF &p0, const QPointF &p1,
-                                    const QPointF &p2, const QPointF &p3)
-{
-    box->x1 = std::min(p0.x(), p3.x());
-    box->x2 = std::max(p0.x(), p3.x());
-    box->y1 = std::min(p0.y(), p3.y());
-    box->y2 = std::max(p0.y(), p3.y());
-    widenByExtrema(p0.x(), p1.x(), p2.x(), p3.x(), &box->x1, &box->x2);
-    widenByExtrema(p0.y(), p1.y(), p2.y(), p3.y(), &box->y1, &box->y2);
-}
-
-void SvgPathEle::getQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
-                                    const SvgTransform *placement, double dpi, double tol,
-                                    QPointF offset, int maxPoints) const
-{
-    if ((type != SVG_PATH_ELE_Q && type != SVG_PATH_ELE_T) || !quadratic)
-        return;
-    out->append(mapFlatPoint(quadratic->start, pathMatrix, placement, dpi, offset));
-    addQuadraticBezier(out, pathMatrix, placement, dpi, tol, offset, quadratic->start,
-                       quadratic->control, quadratic->end, 0, maxPoints);
-    out->append(mapFlatPoint(quadratic->end, pathMatrix, placement, dpi, offset));
-}
-
-void SvgPathEle::getCubicBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
-                                const SvgTransform *placement, double dpi, double tol,
-                                QPointF offset, int maxPoints) const
-{
-    if ((type != SVG_PATH_ELE_C && type != SVG_PATH_ELE_S) || !bezier)
-        return;
-    out->append(mapFlatPoint(bezier->start, pathMatrix, placement, dpi, offset));
-    addCubicBezier(out, pathMatrix, placement, dpi, tol, offset, bezier->start,
-                   bezier->control1, bezier->control2, bezier->end, 0, maxPoints);
-    out->append(mapFlatPoint(bezier->end, pathMatrix, placement, dpi, offset));
-}
-
-void SvgPathEle::getArc(QList<QPointF> *out, const SvgTransform *pathMatrix,
-                        const SvgTransform *placement, double dpi, double tol,
-                        QPointF offset, int maxPoints) const
-{
-    if (type != SVG_PATH_ELE_A || !arc)
-        return;
-    for (const ST_SVG_PATH_BEZIER &segment : arc->segments) {
-        out->append(mapFlatPoint(segment.start, pathMatrix, placement, dpi, offset));
-        addCubicBezier(out, pathMatrix, placement, dpi, tol, offset, segment.start,
-                       segment.control1, segment.control2, segment.end, 0, maxPoints);
-        out->append(mapFlatPoint(segment.end, pathMatrix, placement, dpi, offset));
-    }
-}
-
-void SvgPathEle::addQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
-                                    const SvgTransform *placement, double dpi, double tol,
-                                    QPointF offset, const QPointF &p0, const QPointF &p1,
-                                    const QPointF &p2, int depth, int maxPoints)
+// The flatteners write to a QList<QPointF> or to the polyline growing at the
+// end of a point buffer; both have size() and append().
+template<typename Out>
+void addQuadratic(Out *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
+                  double dpi, double tol, const QPointF &offset, const QPointF &p0,
+                  const QPointF &p1, const QPointF &p2, int depth, int maxPoints)
 {
     if (depth > 18 || out->size() >= maxPoints)
         return;
@@ -341,16 +292,16 @@ void SvgPathEle::addQuadraticBezier(QList<QPointF> *out, const SvgTransform *pat
         out->append(mapFlatPoint(middle, pathMatrix, placement, dpi, offset));
         return;
     }
-    addQuadraticBezier(out, pathMatrix, placement, dpi, tol, offset, p0, p01, middle, depth + 1,
-                       maxPoints);
-    addQuadraticBezier(out, pathMatrix, placement, dpi, tol, offset, middle, p12, p2, depth + 1,
-                       maxPoints);
+    addQuadratic(out, pathMatrix, placement, dpi, tol, offset, p0, p01, middle, depth + 1,
+                 maxPoints);
+    addQuadratic(out, pathMatrix, placement, dpi, tol, offset, middle, p12, p2, depth + 1,
+                 maxPoints);
 }
 
-void SvgPathEle::addCubicBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
-                                const SvgTransform *placement, double dpi, double tol,
-                                QPointF offset, const QPointF &p0, const QPointF &p1,
-                                const QPointF &p2, const QPointF &p3, int depth, int maxPoints)
+template<typename Out>
+void addCubic(Out *out, const SvgTransform *pathMatrix, const SvgTransform *placement, double dpi,
+              double tol, const QPointF &offset, const QPointF &p0, const QPointF &p1,
+              const QPointF &p2, const QPointF &p3, int depth, int maxPoints)
 {
     if (depth > 18 || out->size() >= maxPoints)
         return;
@@ -378,10 +329,107 @@ void SvgPathEle::addCubicBezier(QList<QPointF> *out, const SvgTransform *pathMat
         out->append(mapFlatPoint(middle, pathMatrix, placement, dpi, offset));
         return;
     }
-    addCubicBezier(out, pathMatrix, placement, dpi, tol, offset, p0, p01, p012, middle,
-                   depth + 1, maxPoints);
-    addCubicBezier(out, pathMatrix, placement, dpi, tol, offset, middle, p123, p23, p3,
-                   depth + 1, maxPoints);
+    addCubic(out, pathMatrix, placement, dpi, tol, offset, p0, p01, p012, middle, depth + 1,
+             maxPoints);
+    addCubic(out, pathMatrix, placement, dpi, tol, offset, middle, p123, p23, p3, depth + 1,
+             maxPoints);
+}
+
+template<typename Out>
+void flattenQuadratic(Out *out, const ST_SVG_PATH_QUADRATIC &curve, const SvgTransform *pathMatrix,
+                      const SvgTransform *placement, double dpi, double tol,
+                      const QPointF &offset, int maxPoints)
+{
+    out->append(mapFlatPoint(curve.start, pathMatrix, placement, dpi, offset));
+    addQuadratic(out, pathMatrix, placement, dpi, tol, offset, curve.start, curve.control,
+                 curve.end, 0, maxPoints);
+    out->append(mapFlatPoint(curve.end, pathMatrix, placement, dpi, offset));
+}
+
+template<typename Out>
+void flattenCubic(Out *out, const ST_SVG_PATH_BEZIER &curve, const SvgTransform *pathMatrix,
+                  const SvgTransform *placement, double dpi, double tol, const QPointF &offset,
+                  int maxPoints)
+{
+    out->append(mapFlatPoint(curve.start, pathMatrix, placement, dpi, offset));
+    addCubic(out, pathMatrix, placement, dpi, tol, offset, curve.start, curve.control1,
+             curve.control2, curve.end, 0, maxPoints);
+    out->append(mapFlatPoint(curve.end, pathMatrix, placement, dpi, offset));
+}
+
+template<typename Out>
+void flattenArc(Out *out, const ST_SVG_PATH_ARC &arc, const SvgTransform *pathMatrix,
+                const SvgTransform *placement, double dpi, double tol, const QPointF &offset,
+                int maxPoints)
+{
+    for (const ST_SVG_PATH_BEZIER &segment : arc.segments)
+        flattenCubic(out, segment, pathMatrix, placement, dpi, tol, offset, maxPoints);
+}
+
+} // namespace
+
+void SvgPathEle::getBBoxBezierCurve(ST_SVG_BBOX *box, const QPointF &p0, const QPointF &p1,
+                                    const QPointF &p2, const QPointF &p3)
+{
+    box->x1 = std::min(p0.x(), p3.x());
+    box->x2 = std::max(p0.x(), p3.x());
+    box->y1 = std::min(p0.y(), p3.y());
+    box->y2 = std::max(p0.y(), p3.y());
+    widenByExtrema(p0.x(), p1.x(), p2.x(), p3.x(), &box->x1, &box->x2);
+    widenByExtrema(p0.y(), p1.y(), p2.y(), p3.y(), &box->y1, &box->y2);
+}
+
+template<typename Out>
+void SvgPathEle::getQuadraticBezier(Out *out, const SvgTransform *pathMatrix,
+                                    const SvgTransform *placement, double dpi, double tol,
+                                    QPointF offset, int maxPoints) const
+{
+    if ((type == SVG_PATH_ELE_Q || type == SVG_PATH_ELE_T) && quadratic)
+        flattenQuadratic(out, *quadratic, pathMatrix, placement, dpi, tol, offset, maxPoints);
+}
+
+template<typename Out>
+void SvgPathEle::getCubicBezier(Out *out, const SvgTransform *pathMatrix,
+                                const SvgTransform *placement, double dpi, double tol,
+                                QPointF offset, int maxPoints) const
+{
+    if ((type == SVG_PATH_ELE_C || type == SVG_PATH_ELE_S) && bezier)
+        flattenCubic(out, *bezier, pathMatrix, placement, dpi, tol, offset, maxPoints);
+}
+
+template<typename Out>
+void SvgPathEle::getArc(Out *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
+                        double dpi, double tol, QPointF offset, int maxPoints) const
+{
+    if (type == SVG_PATH_ELE_A && arc)
+        flattenArc(out, *arc, pathMatrix, placement, dpi, tol, offset, maxPoints);
+}
+
+#define VANDRO_FLATTENERS_FOR(Out)                                                                 \
+    template void SvgPathEle::getQuadraticBezier(Out *, const SvgTransform *, const SvgTransform *, \
+                                                 double, double, QPointF, int) const;              \
+    template void SvgPathEle::getCubicBezier(Out *, const SvgTransform *, const SvgTransform *,     \
+                                             double, double, QPointF, int) const;                  \
+    template void SvgPathEle::getArc(Out *, const SvgTransform *, const SvgTransform *, double,     \
+                                     double, QPointF, int) const;
+VANDRO_FLATTENERS_FOR(QList<QPointF>)
+VANDRO_FLATTENERS_FOR(PolylineTail)
+#undef VANDRO_FLATTENERS_FOR
+
+void SvgPathEle::addQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
+                                    const SvgTransform *placement, double dpi, double tol,
+                                    QPointF offset, const QPointF &p0, const QPointF &p1,
+                                    const QPointF &p2, int depth, int maxPoints)
+{
+    addQuadratic(out, pathMatrix, placement, dpi, tol, offset, p0, p1, p2, depth, maxPoints);
+}
+
+void SvgPathEle::addCubicBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
+                                const SvgTransform *placement, double dpi, double tol,
+                                QPointF offset, const QPointF &p0, const QPointF &p1,
+                                const QPointF &p2, const QPointF &p3, int depth, int maxPoints)
+{
+    addCubic(out, pathMatrix, placement, dpi, tol, offset, p0, p1, p2, p3, depth, maxPoints);
 }
 
 namespace {

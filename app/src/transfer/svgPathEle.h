@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/flatPolylines.h"
 #include "transfer/svgTransform.h"
 
 #include <QByteArray>
@@ -109,14 +110,19 @@ public:
     // and mapped through placement. Elements of other kinds append nothing.
     // Subdivision adds no middle point once out holds maxPoints: a curve
     // kilometres long would add half a million per piece.
-    void getQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
-                            const SvgTransform *placement, double dpi, double tol,
-                            QPointF offset, int maxPoints = std::numeric_limits<int>::max()) const;
-    void getCubicBezier(QList<QPointF> *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
+    // Out is a QList<QPointF> or the PolylineTail growing at the end of a
+    // point buffer; both are instantiated in the source.
+    template<typename Out>
+    void getQuadraticBezier(Out *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
+                            double dpi, double tol, QPointF offset,
+                            int maxPoints = std::numeric_limits<int>::max()) const;
+    template<typename Out>
+    void getCubicBezier(Out *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
                         double dpi, double tol, QPointF offset,
                         int maxPoints = std::numeric_limits<int>::max()) const;
-    void getArc(QList<QPointF> *out, const SvgTransform *pathMatrix, const SvgTransform *placement,
-                double dpi, double tol, QPointF offset, int maxPoints = std::numeric_limits<int>::max()) const;
+    template<typename Out>
+    void getArc(Out *out, const SvgTransform *pathMatrix, const SvgTransform *placement, double dpi,
+                double tol, QPointF offset, int maxPoints = std::numeric_limits<int>::max()) const;
     static void addQuadraticBezier(QList<QPointF> *out, const SvgTransform *pathMatrix,
                                    const SvgTransform *placement, double dpi, double tol,
                                    QPointF offset, const QPointF &p0, const QPointF &p1,

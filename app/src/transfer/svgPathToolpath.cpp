@@ -126,53 +126,116 @@ void appendDashPieces(QList<QList<QPointF>> *out, const QList<QPointF> &line,
     }
 }
 
-struct EdgeByTop {
-    bool operator()(const QLineF &lhs, const QLineF &rhs) const
-    {
-        return std::min(lhs.y1(), lhs.y2()) < std::min(rhs.y1(), rhs.y2());
-    }
-};
+// Stable by the upper end, so that edges enter the rows in outline order.
+void sortByTop(std::vector<QLineF> *edges)
+{
+    struct Keyed {
+        double top;
+        QLineF edge;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(edges->size());
+    for (const QLineF &edge : *edges)
+        keyed.push_back({std::min(edge.y1(), edge.y2()), edge});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed &lhs, const Keyed &rhs) { return lhs.top < rhs.top; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        (*edges)[i] = keyed[i].edge;
+}
 
 // A point without a number leaves the outline undefined; its edges would
 // unbalance the crossings of every shape on the same rows.
-bool isFillable(const QList<QPointF> &line)
+bool isFillable(const FlatPolylines &lines, int k)
 {
-    return line.size() >= 3 && std::all_of(line.cbegin(), line.cend(), isFinitePoint);
+    const QPointF *line = lines.line(k);
+    const int n = lines.size(k);
+    return n >= 3 && std::all_of(line, line + n, isFinitePoint);
 }
 
-QPolygonF closedPolygon(const QList<QPointF> &line)
+// The bounding rectangle as QPolygonF gives it.
+QRectF boundingRect(const QPointF *points, int n)
 {
-    QPolygonF polygon(line.toVector());
-    // Filled like SVG fills an open subpath: closed back to its start.
-    if (polygon.last() != polygon.first())
-        polygon.append(polygon.first());
-    return polygon;
+    double minX = points[0].x();
+    double maxX = minX;
+    double minY = points[0].y();
+    double maxY = minY;
+    for (int i = 1; i < n; ++i) {
+        const QPointF &p = points[i];
+        if (p.x() < minX)
+            minX = p.x();
+        else if (p.x() > maxX)
+            maxX = p.x();
+        if (p.y() < minY)
+            minY = p.y();
+        else if (p.y() > maxY)
+            maxY = p.y();
+    }
+    return QRectF(minX, minY, maxX - minX, maxY - minY);
 }
 
 // The rectangle the hatch rows span, grown from (0, 0, 0, 0) as the rows are.
-QRectF fillArea(const QList<QList<QPointF>> &lines)
+// Closing a polyline back to its start does not widen it.
+QRectF fillArea(const FlatPolylines &lines)
 {
     QRectF area(0.0, 0.0, 0.0, 0.0);
-    for (const QList<QPointF> &line : lines) {
-        if (isFillable(line))
-            area = area | closedPolygon(line).boundingRect();
+    for (int k = 0; k < lines.count(); ++k) {
+        if (isFillable(lines, k))
+            area = area | boundingRect(lines.line(k), lines.size(k));
     }
     return area;
 }
 
-void hatch(QList<QList<QPointF>> *out, const QList<QList<QPointF>> &lines, double pitch)
+// The edges that can cross a row, each polyline closed back to its start as
+// SVG fills an open subpath.
+void appendSlantedEdges(std::vector<QLineF> *edges, const QPointF *line, int n)
+{
+    const auto add = [edges](const QPointF &from, const QPointF &to) {
+        if (from.y() != to.y())
+            edges->emplace_back(from, to);
+    };
+    for (int i = 1; i < n; ++i)
+        add(line[i - 1], line[i]);
+    if (line[n - 1] != line[0])
+        add(line[n - 1], line[0]);
+}
+
+// The x of the crossings of row y with the edges, sorted; edges the row has
+// passed are dropped from the list.
+void rowCrossings(double y, double left, double right, std::vector<QLineF> *edges,
+                  std::vector<double> *crossings)
+{
+    crossings->clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < edges->size(); ++i) {
+        const QLineF edge = (*edges)[i];
+        const double top = std::min(edge.y1(), edge.y2());
+        const double bottom = std::max(edge.y1(), edge.y2());
+        // Rows advance in y, so an edge ending on or above this row is done.
+        if (bottom <= y)
+            continue;
+        (*edges)[kept++] = edge;
+        // Half-open: an edge counts from its top end up to, not including, its
+        // bottom end; a vertex on a row is thus counted once per side it
+        // continues on, and horizontal edges never count.
+        if (top > y)
+            continue;
+        const double x = edge.x1() + (y - edge.y1()) * (edge.x2() - edge.x1()) / (edge.y2() - edge.y1());
+        if (x >= left && x <= right)
+            crossings->push_back(x);
+    }
+    edges->resize(kept);
+    std::sort(crossings->begin(), crossings->end());
+}
+
+void hatch(FlatPolylines *out, const FlatPolylines &lines, double pitch)
 {
     out->clear();
     if (!(pitch > 0.0) || !std::isfinite(pitch))
         return;
-    QList<QLineF> pending;
-    for (const QList<QPointF> &line : lines) {
-        if (!isFillable(line))
-            continue;
-        for (const QLineF &edge : SvgPath::polygonToLines(closedPolygon(line))) {
-            if (edge.y1() != edge.y2())
-                pending.append(edge);
-        }
+    std::vector<QLineF> pending;
+    for (int k = 0; k < lines.count(); ++k) {
+        if (isFillable(lines, k))
+            appendSlantedEdges(&pending, lines.line(k), lines.size(k));
     }
     const QRectF area = fillArea(lines);
     if (!isFinitePoint(area.topLeft()) || !isFinitePoint(area.bottomRight()))
@@ -181,26 +244,32 @@ void hatch(QList<QList<QPointF>> *out, const QList<QList<QPointF>> &lines, doubl
         qCritical() << "Fill skipped: the shape is too large for its pitch." << area.height() << pitch;
         return;
     }
-    std::stable_sort(pending.begin(), pending.end(), EdgeByTop());
+    sortByTop(&pending);
 
-    QList<QLineF> active;
-    int nextPending = 0;
+    std::vector<QLineF> active;
+    std::vector<double> crossings;
+    size_t nextPending = 0;
     const double bottom = area.top() + area.height();
+    const QLineF scanLine(area.left() - 1.0, 0.0, area.left() + area.width() + 1.0, 0.0);
+    const double left = std::min(scanLine.x1(), scanLine.x2());
+    const double right = std::max(scanLine.x1(), scanLine.x2());
     for (double y = area.top() + pitch; bottom > y; y += pitch) {
         while (nextPending < pending.size()) {
-            const QLineF &edge = pending.at(nextPending);
+            const QLineF &edge = pending[nextPending];
             if (std::min(edge.y1(), edge.y2()) > y)
                 break;
-            active.append(edge);
+            active.push_back(edge);
             ++nextPending;
         }
-        const QLineF scanLine(area.left() - 1.0, y, area.left() + area.width() + 1.0, y);
-        const QList<QPointF> crossings = SvgPath::crossPoint(scanLine, &active);
+        rowCrossings(y, left, right, &active, &crossings);
         if (crossings.size() >= 2 && crossings.size() % 2 == 0) {
-            for (int k = 0; k + 1 < crossings.size(); k += 2) {
+            for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
                 // A vertex touching the row from above gives an empty span.
-                if (crossings.at(k).x() < crossings.at(k + 1).x())
-                    out->append({crossings.at(k), crossings.at(k + 1)});
+                if (crossings[k] < crossings[k + 1]) {
+                    out->startLine();
+                    out->append(QPointF(crossings[k], y));
+                    out->append(QPointF(crossings[k + 1], y));
+                }
             }
         }
         if (y + pitch <= y)
@@ -220,6 +289,15 @@ void SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTr
 bool SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTransform, double dpi,
                           double tolerance, QPointF offset, qint64 *pointBudget) const
 {
+    FlatPolylines lines;
+    const bool complete = getSubPoint(&lines, itemTransform, dpi, tolerance, offset, pointBudget);
+    *out = lines.toLists();
+    return complete;
+}
+
+bool SvgPath::getSubPoint(FlatPolylines *out, const SvgTransform &itemTransform, double dpi,
+                          double tolerance, QPointF offset, qint64 *pointBudget) const
+{
     out->clear();
     qint64 made = 0;
     bool complete = true;
@@ -227,7 +305,17 @@ bool SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTr
     const double tol = scale != 0.0 ? tolerance / (scale * scale) : tolerance;
     const SvgTransform &pathMatrix = comm.transform;
 
-    QList<QPointF> current;
+    // The running polyline grows at the end of the buffer and becomes one of
+    // out's polylines when it ends.
+    PolylineTail current;
+    current.points = &out->points;
+    const auto endCurrent = [&]() {
+        made += current.size();
+        if (!current.isEmpty()) {
+            out->starts.push_back(int(current.start));
+            current.start = out->points.size();
+        }
+    };
     // After Z the current point is the closed subpath's start (SVG): a drawing
     // element that follows without a new M starts there.
     bool afterClose = false;
@@ -245,10 +333,8 @@ bool SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTr
         const int room = int(std::min<qint64>(*pointBudget - made, std::numeric_limits<int>::max()));
         switch (element.getPathEle()) {
         case SVG_PATH_ELE_M:
-            made += current.size();
-            if (!current.isEmpty())
-                out->append(current);
-            current = {mapPoint(element.getPoint(), pathMatrix, itemTransform, dpi, offset)};
+            endCurrent();
+            current.append(mapPoint(element.getPoint(), pathMatrix, itemTransform, dpi, offset));
             afterClose = false;
             break;
         case SVG_PATH_ELE_L:
@@ -273,11 +359,9 @@ bool SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTr
             break;
         case SVG_PATH_ELE_Z:
             if (!current.isEmpty()) {
-                closedStart = current.first();
+                closedStart = out->points[current.start];
                 current.append(closedStart);
-                made += current.size();
-                out->append(current);
-                current.clear();
+                endCurrent();
                 afterClose = true;
             }
             break;
@@ -285,9 +369,7 @@ bool SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTr
             break;
         }
     }
-    made += current.size();
-    if (!current.isEmpty())
-        out->append(current);
+    endCurrent();
     *pointBudget -= made;
     return complete;
 }
@@ -312,6 +394,11 @@ QList<double> SvgPath::createDashList(EN_SVG_UNIT unit, double dpi) const
 }
 
 double SvgPath::fillRowCount(const QList<QList<QPointF>> &lines, double pitch)
+{
+    return fillRowCount(FlatPolylines::fromLists(lines), pitch);
+}
+
+double SvgPath::fillRowCount(const FlatPolylines &lines, double pitch)
 {
     if (!(pitch > 0.0) || !std::isfinite(pitch))
         return 0.0;
@@ -355,7 +442,14 @@ void SvgPath::getDashLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lin
 
 void SvgPath::getFillLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lines)
 {
-    hatch(out, lines, SysParam::getInstance()->getFillPitch());
+    FlatPolylines segments;
+    hatch(&segments, FlatPolylines::fromLists(lines), SysParam::getInstance()->getFillPitch());
+    *out = segments.toLists();
+}
+
+void SvgPath::getFillLines(FlatPolylines *out, const FlatPolylines &lines, double pitch)
+{
+    hatch(out, lines, pitch);
 }
 
 QList<QLineF> SvgPath::polygonToLines(QPolygonF polygon)
@@ -374,32 +468,14 @@ QList<QLineF> SvgPath::polygonToLines(QPolygonF polygon)
 QList<QPointF> SvgPath::crossPoint(QLineF scanLine, QList<QLineF> *edges)
 {
     const double y = scanLine.y1();
-    const double left = std::min(scanLine.x1(), scanLine.x2());
-    const double right = std::max(scanLine.x1(), scanLine.x2());
-    QList<SortablePointF> crossings;
-    QList<QLineF> kept;
-    kept.reserve(edges->size());
-    for (const QLineF &edge : qAsConst(*edges)) {
-        const double top = std::min(edge.y1(), edge.y2());
-        const double bottom = std::max(edge.y1(), edge.y2());
-        // Rows advance in y, so an edge ending on or above this row is done.
-        if (bottom <= y)
-            continue;
-        kept.append(edge);
-        // Half-open: an edge counts from its top end up to, not including, its
-        // bottom end; a vertex on a row is thus counted once per side it
-        // continues on, and horizontal edges never count.
-        if (top > y)
-            continue;
-        const double x = edge.x1() + (y - edge.y1()) * (edge.x2() - edge.x1()) / (edge.y2() - edge.y1());
-        if (x >= left && x <= right)
-            crossings.append(SortablePointF(x, y));
-    }
-    *edges = kept;
-    std::sort(crossings.begin(), crossings.end(), SortablePointF::compareX);
+    std::vector<QLineF> kept(edges->cbegin(), edges->cend());
+    std::vector<double> crossings;
+    rowCrossings(y, std::min(scanLine.x1(), scanLine.x2()), std::max(scanLine.x1(), scanLine.x2()),
+                 &kept, &crossings);
+    *edges = QList<QLineF>(kept.cbegin(), kept.cend());
     QList<QPointF> points;
-    points.reserve(crossings.size());
-    for (const SortablePointF &p : qAsConst(crossings))
-        points.append(p.pointF());
+    points.reserve(int(crossings.size()));
+    for (const double x : crossings)
+        points.append(QPointF(x, y));
     return points;
 }
