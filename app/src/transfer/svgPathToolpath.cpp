@@ -2,7 +2,6 @@
 
 #include "common/sysParam.h"
 #include "transfer/finitePoint.h"
-#include "transfer/sortablePointF.h"
 
 #include <QDebug>
 #include <QRectF>
