@@ -187,9 +187,8 @@ private:
     }
 
     // One user step: "import NAME", "select NAME ..." (formal names, "group"
-    // for the current group's frame), "click NAME", "turn NAME DEGREES" (an
-    // editor-bar edit of the angle), "nudge up" (an arrow key), "copy",
-    // "paste", "paste at", "delete", "group", "ungroup", "undo", "redo".
+    // for the current group's frame), "copy", "paste", "paste at", "delete",
+    // "group", "ungroup", "undo", "redo".
     bool step(const QString &text)
     {
         const QStringList words = text.split(' ');
@@ -205,20 +204,6 @@ private:
                 frames.append(frame);
             }
             canvas->select(frames);
-        } else if (verb == "click" || verb == "turn") {
-            GraphicsFlexibleFrame *frame = frameNamed(words.value(1));
-            if (!frame)
-                return false;
-            if (verb == "click")
-                click(frame);
-            else
-                edit(frame, frame->curRect, words.value(2).toDouble());
-        } else if (verb == "nudge") {
-            static const QMap<QString, Qt::Key> keys{
-                {"up", Qt::Key_Up}, {"down", Qt::Key_Down}, {"left", Qt::Key_Left}, {"right", Qt::Key_Right}};
-            if (!keys.contains(words.value(1)))
-                return false;
-            nudge(keys.value(words.value(1)));
         } else if (verb == "copy") {
             canvas->scene->copyFlexFrame();
         } else if (text == "paste at") {
