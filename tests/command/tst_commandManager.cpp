@@ -36,7 +36,7 @@ struct Snapshot
     }
 };
 
-QString shapeText(GraphicsFlexibleFrame *frame)
+QString shapeText(const GraphicsFlexibleFrame *frame)
 {
     const QRectF r = frame->curRect;
     auto n = [](double v) { return QString::number(qRound(v * 1000) / 1000.0); };
@@ -56,6 +56,44 @@ Snapshot snapshot(MainScene *scene)
         s.group.append(QStringLiteral("frame ") + shapeText(scene->currentGroup->groupFrame));
     }
     return s;
+}
+
+// How far, in millimetres, a frame is drawn from where its stored geometry
+// puts it: the native rectangle scaled onto curRect, then turned by angle
+// about the centre of curRect. The same placement goes into the job and the
+// project file.
+double strayFromGeometry(const GraphicsFlexibleFrame *frame)
+{
+    const QRectF native = frame->baseRect;
+    const QRectF r = frame->curRect;
+    const QPointF c = r.center();
+    const QTransform stored
+        = QTransform(r.width() / native.width(), 0, 0, r.height() / native.height(), r.x(), r.y())
+          * QTransform().translate(c.x(), c.y()).rotate(frame->angle).translate(-c.x(), -c.y());
+    const QTransform drawn = frame->sceneTransform();
+    double worst = 0;
+    for (const QPointF &corner : {native.topLeft(), native.topRight(), native.bottomLeft(), native.bottomRight()})
+        worst = qMax(worst, QLineF(stored.map(corner), drawn.map(corner)).length());
+    return worst;
+}
+
+// The first frame on the canvas drawn away from its stored geometry, as a
+// text, or an empty text.
+QString strayFrame(MainScene *scene)
+{
+    for (QGraphicsItem *item : scene->items()) {
+        if (item->type() != GraphicsFlexibleFrame::Type)
+            continue;
+        const auto *frame = static_cast<const GraphicsFlexibleFrame *>(item);
+        const double stray = strayFromGeometry(frame);
+        if (stray > 1e-6) {
+            return QStringLiteral("%1 drawn %2 mm from %3")
+                .arg(frame->itemInfo ? frame->itemInfo->formalName() : QStringLiteral("group frame"))
+                .arg(stray)
+                .arg(shapeText(frame));
+        }
+    }
+    return QString();
 }
 
 QString describe(const Snapshot &s)
@@ -125,6 +163,29 @@ private:
         return frames;
     }
 
+    // The frame of the item with this formal name, or the current group's
+    // frame for "group"; null when there is none.
+    GraphicsFlexibleFrame *frameNamed(const QString &name) const
+    {
+        if (name != "group")
+            return canvas->frame(name);
+        return canvas->scene->currentGroup ? canvas->scene->currentGroup->groupFrame : nullptr;
+    }
+
+    // A press and release on the frame without a move, where the user sees it.
+    void click(GraphicsFlexibleFrame *frame)
+    {
+        const QPointF at = frame->curRect.center();
+        ViewMouse::press(canvas->view, at);
+        ViewMouse::release(canvas->view, at);
+    }
+
+    void nudge(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        canvas->view->setFocus();
+        QTest::keyClick(canvas->view, key, modifiers);
+    }
+
     // One user step: "import NAME", "select NAME ..." (formal names, "group"
     // for the current group's frame), "copy", "paste", "paste at", "delete",
     // "group", "ungroup", "undo", "redo".
@@ -137,10 +198,7 @@ private:
         } else if (verb == "select") {
             QList<GraphicsFlexibleFrame *> frames;
             for (const QString &name : words.mid(1)) {
-                GraphicsFlexibleFrame *frame = name == "group" ? (canvas->scene->currentGroup
-                                                                      ? canvas->scene->currentGroup->groupFrame
-                                                                      : nullptr)
-                                                               : canvas->frame(name);
+                GraphicsFlexibleFrame *frame = frameNamed(name);
                 if (!frame)
                     return false;
                 frames.append(frame);
@@ -556,6 +614,54 @@ private slots:
         QVERIFY(store->ImageItem().isEmpty());
     }
 
+    // A click on a turned frame makes a record of its own when the record
+    // below is no shape change. Undone, then the frame nudged, its redo puts
+    // the frame back whole: turned about the centre of the rectangle it
+    // stores, as the job and the project file have it.
+    void redoTurnsAboutTheStoredCentre_data()
+    {
+        QTest::addColumn<QString>("turned");
+        QTest::addColumn<QString>("below");
+        QTest::addColumn<int>("key");
+        QTest::newRow("drawing, after an import") << "drawing" << "import" << int(Qt::Key_Up);
+        QTest::newRow("drawing, after a paste") << "drawing" << "paste" << int(Qt::Key_Right);
+        QTest::newRow("drawing, after an undone delete") << "drawing" << "undone delete" << int(Qt::Key_Down);
+        QTest::newRow("group frame, after an import") << "group" << "import" << int(Qt::Key_Left);
+        QTest::newRow("group frame, after a paste") << "group" << "paste" << int(Qt::Key_Up);
+    }
+
+    void redoTurnsAboutTheStoredCentre()
+    {
+        QFETCH(QString, turned);
+        QFETCH(QString, below);
+        QFETCH(int, key);
+        GraphicsFlexibleFrame *frame = addDrawing("a.svg", QRectF(100, 100, 60, 40));
+        if (turned == "group") {
+            addDrawing("b.svg", QRectF(200, 120, 40, 40));
+            QVERIFY(step("select a.svg b.svg") && step("group"));
+            frame = frameNamed("group");
+        }
+        edit(frame, frame->curRect, 30);
+        addDrawing("c.svg", QRectF(400, 300, 20, 10));
+        if (below == "paste")
+            QVERIFY(step("copy") && step("paste"));
+        else if (below == "undone delete")
+            QVERIFY(step("delete") && step("undo"));
+        const QRectF rect = frame->curRect;
+        const int records = canvas->records();
+
+        click(frame);
+        QCOMPARE(canvas->records(), records + 1);
+        canvas->manager->undo();
+        QCOMPARE(strayFrame(canvas->scene), QString());
+        nudge(Qt::Key(key));
+        QVERIFY(frame->curRect != rect);
+        canvas->manager->redo();
+        QCOMPARE(frame->curRect, rect);
+        QCOMPARE(frame->angle, 30.0);
+        QCOMPARE(strayFrame(canvas->scene), QString());
+    }
+
     // The other frames of a selection are recorded from their previous
     // geometry; after an undo or a nudge that is where they stand.
     void untouchedFramesStayPut_data()
@@ -793,44 +899,70 @@ private slots:
         QCOMPARE(store->dataCheck(QRectF(0, 0, 600, 400)).size(), store->ImageItem().size());
     }
 
-    // A seeded random walk through the editing commands: after every step
-    // the project's formal names are unique and the canvas shows exactly the
-    // project's items.
+    // A seeded random walk through the editing commands, clicks, arrow keys
+    // and turns: after every step the project's formal names are unique, the
+    // canvas shows exactly the project's items, and every frame is drawn
+    // where its stored geometry puts it.
     void randomEditsKeepNamesUnique()
     {
         QRandomGenerator random(20261216);
-        const QStringList files{"p.svg", "q.svg", "p_1.svg"};
+        // A turned frame drawn off its geometry takes a click, an undo, a
+        // nudge and a redo in a row; this many steps meet that on every seed
+        // tried.
+        const int steps = 30000;
+        // Written once: the walk imports them thousands of times.
+        const QStringList files{drawing("p.svg"), drawing("q.svg"), drawing("p_1.svg")};
         const QStringList actions{"import", "import", "copy", "paste", "paste at", "delete", "group",
-                                  "ungroup", "undo", "undo", "redo", "select"};
+                                  "ungroup", "select", "turn", "turn", "click", "click", "click",
+                                  "undo", "undo", "undo", "undo", "redo", "redo", "redo", "redo",
+                                  "nudge", "nudge", "nudge", "nudge"};
+        const QList<Qt::Key> arrows{Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
         QStringList done;
-        for (int i = 0; i < 300; ++i) {
-            const QString action = actions.at(random.bounded(actions.size()));
-            if (action == "import") {
-                QVERIFY(step("import " + files.at(random.bounded(files.size()))));
+        for (int i = 0; i < steps; ++i) {
+            // Pastes of pastes double the project; a new project keeps it small.
+            const QString action = store->ImageItem().size() > 40 ? QStringLiteral("new")
+                                                                   : actions.at(random.bounded(actions.size()));
+            const QList<GraphicsFlexibleFrame *> shown = clickableFrames();
+            if (action == "new") {
+                canvas->clearProject();
+            } else if (action == "import") {
+                canvas->manager->importCommnad(QStringList{files.at(random.bounded(files.size()))});
             } else if (action == "select" || action == "copy" || action == "delete" || action == "group") {
                 QList<GraphicsFlexibleFrame *> frames;
-                for (GraphicsFlexibleFrame *frame : clickableFrames()) {
+                for (GraphicsFlexibleFrame *frame : shown) {
                     if (random.bounded(3) == 0)
                         frames.append(frame);
                 }
                 canvas->select(frames);
                 if (action != "select")
                     QVERIFY(step(action));
+            } else if (action == "click" || action == "turn") {
+                if (!shown.isEmpty()) {
+                    GraphicsFlexibleFrame *frame = shown.at(random.bounded(shown.size()));
+                    if (action == "click")
+                        click(frame);
+                    else
+                        edit(frame, frame->curRect, random.bounded(360) - 180);
+                }
+            } else if (action == "nudge") {
+                nudge(arrows.at(random.bounded(arrows.size())),
+                      random.bounded(2) ? Qt::ControlModifier : Qt::NoModifier);
             } else {
                 QVERIFY(step(action));
             }
             done.append(action);
+            const QString recent = done.mid(qMax(0, done.size() - 8)).join(", ");
             const QString shared = sharedName();
-            QVERIFY2(shared.isEmpty(), qPrintable(QString("step %1 (after %2): %3 twice")
-                                                      .arg(i)
-                                                      .arg(done.mid(qMax(0, done.size() - 8)).join(", "))
-                                                      .arg(shared)));
+            QVERIFY2(shared.isEmpty(),
+                     qPrintable(QString("step %1 (after %2): %3 twice").arg(i).arg(recent, shared)));
             int onCanvas = 0;
             for (ItemInfo *item : store->ImageItem()) {
                 QVERIFY(item->frame);
                 onCanvas += item->frame->scene() == canvas->scene ? 1 : 0;
             }
             QCOMPARE(onCanvas, store->ImageItem().size());
+            const QString stray = strayFrame(canvas->scene);
+            QVERIFY2(stray.isEmpty(), qPrintable(QString("step %1 (after %2): %3").arg(i).arg(recent, stray)));
         }
     }
 

@@ -647,6 +647,50 @@ private slots:
         frame.setCenteredItem(nullptr);
         picture.setParentItem(nullptr);
     }
+
+    // Taking a frame off the canvas repaints where it was shown, in whole
+    // viewport pixels. Device coordinates beyond what an int holds (a frame
+    // far off, a deep zoom) or no number at all stay without effect on the
+    // pixel arithmetic; the frame is taken off and the view paints.
+    void removalRepaintsWithinTheViewport_data()
+    {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("frame far off") << QRectF(4e9, 4e9, 40, 30) << 0.0 << 1.0;
+        QTest::newRow("frame far off the other way") << QRectF(-4e9, -4e9, 40, 30) << 0.0 << 1.0;
+        QTest::newRow("huge frame") << QRectF(-1e10, -1e10, 2e10, 2e10) << 30.0 << 1.0;
+        QTest::newRow("deep zoom") << QRectF(500, 300, 40, 30) << 0.0 << 1e8;
+        QTest::newRow("no number") << QRectF(10, 10, 40, 30) << qQNaN() << 1.0;
+        QTest::newRow("on the view") << QRectF(10, 10, 40, 30) << 0.0 << 2.0;
+    }
+
+    void removalRepaintsWithinTheViewport()
+    {
+        QFETCH(QRectF, rect);
+        QFETCH(double, angle);
+        QFETCH(double, zoom);
+        QGraphicsScene scene(0, 0, 150, 100);
+        GraphicsFlexibleFrame *frame = frameOf(40, 30);
+        QVERIFY(frame);
+        scene.addItem(frame);
+        frame->setSelected(true);
+        QGraphicsView view(&scene);
+        view.resize(320, 240);
+        view.setTransform(QTransform::fromScale(zoom, zoom));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        frame->curRect = rect;
+        frame->angle = angle;
+        frame->updateScale();
+        frame->setAnchorCenter();
+        frame->updateMatrix();
+
+        frame->removeFromScene(&scene);
+        QVERIFY(!frame->scene());
+        QVERIFY(!view.viewport()->grab().isNull());
+        delete frame;
+    }
 };
 
 QTEST_MAIN(TstGraphicsFlexibleFrame)

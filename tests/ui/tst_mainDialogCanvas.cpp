@@ -10,6 +10,7 @@
 #include "support/itemFixture.h"
 #include "support/simulatedPortList.h"
 
+#include <QAbstractButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -41,6 +42,22 @@ private:
         return window->windowHandle()->screen()
             ->grabWindow(window->winId(), inWindow.x(), inWindow.y(), viewport->width(), viewport->height())
             .toImage();
+    }
+
+    // Pixels of the viewport on the screen that a fresh paint of it would not
+    // show: what a repaint left behind.
+    int staleSpots() const
+    {
+        const QImage shown = shownViewport().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != fresh.size())
+            return -1;
+        int stale = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                stale += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+        }
+        return stale;
     }
 
     // Pixels outside the work area that are not the view's background, in
@@ -140,6 +157,47 @@ private slots:
         }
         QVERIFY(DataManager::getInstance()->ImageItem().isEmpty());
         QTRY_COMPARE(marksAroundTheWorkArea(), 0);
+    }
+
+    // Undo of an import or a paste takes the frames off the canvas together
+    // with their handles, also where they reach beyond the work area. Each
+    // step, an arrow key or a button of the window, is shown before the next.
+    void undoLeavesNoHandlesDrawn_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("import, Undo") << QStringList{"UndoButton"};
+        QTest::newRow("import, Up twice, Undo") << QStringList{"Up", "Up", "UndoButton"};
+        QTest::newRow("import, Up three times, Copy, Paste, Undo")
+            << QStringList{"Up", "Up", "Up", "CopyButton", "PasteButton", "UndoButton"};
+    }
+    void undoLeavesNoHandlesDrawn()
+    {
+        QFETCH(QStringList, steps);
+        // A window taller than the work area's shape, so that the view's
+        // grey lies above the area, where the handles reach.
+        window->resize(800, 900);
+        QResizeEvent resize(window->size(), window->size());
+        QCoreApplication::sendEvent(window.get(), &resize);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        view()->setFocus();
+        QTest::keyClick(view()->viewport(), Qt::Key_N, Qt::ControlModifier);
+        // At (2, 2): the rotate handle stands above the work area.
+        emit scene()->dropFiles({ItemFixture::drawing(dir, QStringLiteral("p.svg"), 20, 10, {Qt::black}, 2, 2)});
+        QCOMPARE(DataManager::getInstance()->ImageItem().size(), 1);
+        QCOMPARE(DataManager::getInstance()->ImageItem().first()->frame->curRect, QRectF(2, 2, 20, 10));
+        for (const QString &step : steps) {
+            QTRY_VERIFY(marksAroundTheWorkArea() > 0);
+            if (step == QLatin1String("Up")) {
+                view()->setFocus();
+                QTest::keyClick(view()->viewport(), Qt::Key_Up);
+            } else {
+                auto *button = window->findChild<QAbstractButton *>(step);
+                QVERIFY(button);
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+        QTRY_COMPARE(staleSpots(), 0);
     }
 };
 

@@ -251,24 +251,33 @@ void GraphicsFlexibleFrame::removeFromScene(QGraphicsScene *scene)
 // repaints the place of a removed item only within the scene rectangle, the
 // work area. The handles keep their size in view pixels and reach beyond it
 // from a frame at the edge, as does a frame dragged partly off the area: each
-// view repaints where the frame, its picture and its shown handles were.
+// view repaints where the frame, its picture and its handles were. Hidden
+// handles count too: a deselect right before the removal (an undone import
+// or paste) hid them, and no view has painted since.
 void GraphicsFlexibleFrame::repaintWhereShown() const
 {
-    QList<const QGraphicsItem *> shown{this};
-    for (int i = 0; i < shown.size(); ++i) {
-        for (const QGraphicsItem *child : shown.at(i)->childItems()) {
-            if (child->isVisible())
-                shown.append(child);
-        }
+    QList<const QGraphicsItem *> parts{this};
+    for (int i = 0; i < parts.size(); ++i) {
+        for (const QGraphicsItem *child : parts.at(i)->childItems())
+            parts.append(child);
     }
     for (QGraphicsView *view : scene()->views()) {
         const QTransform toViewport = view->viewportTransform();
-        QRect painted;
-        for (const QGraphicsItem *item : shown)
-            painted |= item->deviceTransform(toViewport).mapRect(item->boundingRect()).toAlignedRect();
+        QRectF painted;
+        for (const QGraphicsItem *item : parts)
+            painted |= item->deviceTransform(toViewport).mapRect(item->boundingRect());
         // The handles hug the frame, so one rectangle holds all; the margin is
-        // the one Qt itself gives antialiased edges.
-        view->viewport()->update(painted.adjusted(-2, -2, 2, 2));
+        // the one Qt itself gives antialiased edges. A far or huge frame maps
+        // beyond what an int holds, so the rectangle is cut to the viewport
+        // while it is still in floating point; one that maps to no number at
+        // all may be anywhere on it.
+        const QRectF viewport(view->viewport()->rect());
+        painted.adjust(-2, -2, 2, 2);
+        const bool finite = std::isfinite(painted.left()) && std::isfinite(painted.top())
+                            && std::isfinite(painted.right()) && std::isfinite(painted.bottom());
+        const QRectF shown = finite ? painted & viewport : viewport;
+        if (!shown.isEmpty())
+            view->viewport()->update(shown.toAlignedRect());
     }
 }
 

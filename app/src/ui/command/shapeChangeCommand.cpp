@@ -32,8 +32,14 @@ void ShapeChangeCommand::place(GraphicsFlexibleFrame *frame, const ItemShape &sh
 
 void ShapeChangeCommand::redo()
 {
+    // At push a continuation keeps the anchor its gesture turns about. A
+    // replay comes after the gesture ended, and a nudge since may have moved
+    // the anchor with the frame: the stored rectangle then turns about its
+    // own centre, as the job and the project file place it.
+    const bool anchorToCentre = isHead || replayed;
     for (auto it = newShapes.constBegin(); it != newShapes.constEnd(); ++it)
-        place(it.key(), it.value(), isHead);
+        place(it.key(), it.value(), anchorToCentre);
+    replayed = true;
 }
 
 void ShapeChangeCommand::undo()

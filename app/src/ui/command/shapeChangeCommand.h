@@ -26,5 +26,9 @@ public:
     bool isHead = false;
 
 private:
+    // Set by the first redo, the one the push runs while the gesture may
+    // still be going on.
+    bool replayed = false;
+
     static void place(GraphicsFlexibleFrame *frame, const ItemShape &shape, bool anchorToCentre);
 };
