@@ -3,6 +3,7 @@
 #include "transfer/parserCore.h"
 
 #include "support/blankPng.h"
+#include "support/itemFixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,7 +13,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <functional>
+
+#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // AddressSanitizer reserves terabytes of address space for its shadow memory,
 // so an address-space limit can only bind the plain build.
@@ -72,6 +79,82 @@ QByteArray projectOfPictures(int count, int side)
     }
     return QJsonDocument(QJsonObject{{"ProjectName", "pictures"}, {"FormatVersion", "0.1"}, {"Image", images}})
         .toJson();
+}
+
+// A project of count copies of one item object, written as text: a project
+// of a hundred thousand items is made in a moment and without holding its
+// JSON tree.
+QByteArray projectOfCopies(const QJsonObject &item, int count)
+{
+    const QByteArray itemText = QJsonDocument(item).toJson(QJsonDocument::Compact);
+    QByteArray text;
+    text.reserve(int(qMin<qint64>(qint64(itemText.size() + 1) * count + 100, 1 << 30)));
+    text += "{\"FormatVersion\": \"0.1\", \"ProjectName\": \"many\", \"Image\": [";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ',';
+        text += itemText;
+    }
+    text += "]}";
+    return text;
+}
+
+// The item object of a small file as the program writes it.
+QJsonObject storedItemOf(const QString &path)
+{
+    DataManager store;
+    EN_LOAD_STATE state = LOAD_STATE_NONE;
+    QJsonObject object;
+    if (ItemInfo *item = store.loadImage(path, &state))
+        item->writeDown(object);
+    return object;
+}
+
+// Bytes the heap has handed out and not taken back.
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// What a failed load may keep of the heap: caches of the libraries, never
+// the items of the file (tens of megabytes and more).
+constexpr size_t HeapSlack = 16 * 1024 * 1024;
+
+// What the child of runLimited reports through its exit status.
+enum ChildOutcome {
+    ChildPassed = 0,
+    ChildLimitNotSet = 10,
+    ChildLoadNotFailed,
+    ChildItemsLeft,
+    ChildMemoryKept,
+    ChildUnusableAfterwards,
+};
+
+// Runs body in a child process whose address space is limited to the given
+// size and returns what it reported, or -1 when it did not end normally (a
+// crash or an abort). The test process itself keeps its memory.
+int runLimited(rlim_t bytes, const std::function<int()> &body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -2;
+    if (child == 0) {
+        // A crash ends the child quietly, without the test's own handlers
+        // reporting it as the parent's failure, and leaves no core file.
+        for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE})
+            std::signal(signal, SIG_DFL);
+        rlimit noCore{};
+        setrlimit(RLIMIT_CORE, &noCore);
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = bytes;
+        const int outcome = setrlimit(RLIMIT_AS, &limit) == 0 ? body() : ChildLimitNotSet;
+        ::_exit(outcome);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -150,6 +233,58 @@ private slots:
         QCOMPARE(setrlimit(RLIMIT_AS, &previous), 0);
         QCOMPARE(result, 603);
         QCOMPARE(items, 0);
+    }
+
+    // Projects of many small items, each small enough, that all together do
+    // not fit in 1 GB of address space. Running out while any part of the
+    // file is read (the JSON text and tree, an item's parser, picture, frame
+    // and handles, the project's lists) is a failed load: 603, not one item
+    // of the file left in the project or kept by the store, the store's
+    // previous path kept, the heap given back; the same store then loads and
+    // saves a small project. Run in a child process, which
+    // reports how it ended.
+    void manySmallItemsRunningOutOfMemory_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("count");
+        QTest::newRow("100,000 pictures") << "picture" << 100000;
+        QTest::newRow("50,000 drawings") << "drawing" << 50000;
+    }
+
+    void manySmallItemsRunningOutOfMemory()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, count);
+        const QString source = kind == QLatin1String("picture")
+                                   ? ItemFixture::picture(dir, "small.png", 16, 12)
+                                   : ItemFixture::drawing(dir, "small.svg", 6, 4, {Qt::black, Qt::red});
+        const QJsonObject item = storedItemOf(source);
+        QVERIFY(!item.isEmpty());
+        const QString big = write(kind + "s.vnp", projectOfCopies(item, count));
+        const QString small = write(kind + "s-few.vnp", projectOfCopies(item, 3));
+        QVERIFY(!big.isEmpty());
+        QVERIFY(!small.isEmpty());
+        const QString saved = dir.filePath(kind + "s-saved.vnp");
+
+        const int outcome = runLimited(rlim_t(1) << 30, [&] {
+            DataManager store;
+            store.projPath = QStringLiteral("before.vnp");
+            const size_t heapBefore = heapInUse();
+            if (store.loadProject(big) != 603)
+                return int(ChildLoadNotFailed);
+            if (!store.itemList.isEmpty() || !store.keptItems().isEmpty() || store.projPath != "before.vnp")
+                return int(ChildItemsLeft);
+            if (heapInUse() > heapBefore + HeapSlack)
+                return int(ChildMemoryKept);
+            if (store.loadProject(small) != 0 || store.itemList.size() != 3
+                || store.saveProject(saved) != 0)
+                return int(ChildUnusableAfterwards);
+            return int(ChildPassed);
+        });
+        QCOMPARE(outcome, int(ChildPassed));
+        DataManager reread;
+        QCOMPARE(reread.loadProject(saved), 0);
+        QCOMPARE(reread.itemList.size(), 3);
     }
 };
 
