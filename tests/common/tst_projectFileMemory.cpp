@@ -157,6 +157,51 @@ int runLimited(rlim_t bytes, const std::function<int()> &body)
     return WEXITSTATUS(status);
 }
 
+// A browser-edition project of count copies of one picture of side x side
+// pixels, written as text, every object named logo.png.
+QByteArray browserProjectOfCopies(int count, int side)
+{
+    const QByteArray picture = blankPng(side, side).toBase64();
+    const QByteArray param = R"json({"fileName": "logo.png", "colors": ["rgb(0,0,0)"], "passes": [)json"
+                             R"json({"feedrate": 1500, "intensity": 80, "processTimes": 1,)json"
+                             R"json( "colors": [{"enabled": true, "hex": "#000000"}]}]})json";
+    const QByteArray object = R"json({"dpi": 254, "width": 16, "height": 12, "originScaleX": 1,)json"
+                              R"json( "originScaleY": 1, "originLeft": 20, "originTop": 20, "angle": 0,)json"
+                              R"json( "paths": [{"src": "data:image/png;base64,)json"
+                              + picture + R"json("}]})json";
+    QByteArray params;
+    QByteArray objects;
+    for (int i = 0; i < count; ++i) {
+        params += (i > 0 ? "," : "") + param;
+        objects += (i > 0 ? "," : "") + object;
+    }
+    return R"json({"params": [)json" + params + R"json(], "vndCanvas": {"objects": [)json" + objects + "]}}";
+}
+
+using Loader = int (DataManager::*)(QString);
+
+// In a child limited to 1 GB of address space: loading big runs out of memory
+// and fails with 603, leaving no item in the project or kept by the store,
+// the store's previous path kept and the heap given back; the same store then
+// loads small (three items) and saves it at saved.
+int runOutThenRecover(Loader load, const QString &big, const QString &small, const QString &saved)
+{
+    return runLimited(rlim_t(1) << 30, [&] {
+        DataManager store;
+        store.projPath = QStringLiteral("before.vnp");
+        const size_t heapBefore = heapInUse();
+        if ((store.*load)(big) != 603)
+            return int(ChildLoadNotFailed);
+        if (!store.itemList.isEmpty() || !store.keptItems().isEmpty() || store.projPath != "before.vnp")
+            return int(ChildItemsLeft);
+        if (heapInUse() > heapBefore + HeapSlack)
+            return int(ChildMemoryKept);
+        if ((store.*load)(small) != 0 || store.itemList.size() != 3 || store.saveProject(saved) != 0)
+            return int(ChildUnusableAfterwards);
+        return int(ChildPassed);
+    });
+}
+
 } // namespace
 
 // Projects whose stored pictures would exceed memory, loaded by the plain
@@ -238,11 +283,8 @@ private slots:
     // Projects of many small items, each small enough, that all together do
     // not fit in 1 GB of address space. Running out while any part of the
     // file is read (the JSON text and tree, an item's parser, picture, frame
-    // and handles, the project's lists) is a failed load: 603, not one item
-    // of the file left in the project or kept by the store, the store's
-    // previous path kept, the heap given back; the same store then loads and
-    // saves a small project. Run in a child process, which
-    // reports how it ended.
+    // and handles, the project's lists) is a failed load that leaves nothing
+    // of the file behind, and the program goes on (runOutThenRecover).
     void manySmallItemsRunningOutOfMemory_data()
     {
         QTest::addColumn<QString>("kind");
@@ -266,25 +308,27 @@ private slots:
         QVERIFY(!small.isEmpty());
         const QString saved = dir.filePath(kind + "s-saved.vnp");
 
-        const int outcome = runLimited(rlim_t(1) << 30, [&] {
-            DataManager store;
-            store.projPath = QStringLiteral("before.vnp");
-            const size_t heapBefore = heapInUse();
-            if (store.loadProject(big) != 603)
-                return int(ChildLoadNotFailed);
-            if (!store.itemList.isEmpty() || !store.keptItems().isEmpty() || store.projPath != "before.vnp")
-                return int(ChildItemsLeft);
-            if (heapInUse() > heapBefore + HeapSlack)
-                return int(ChildMemoryKept);
-            if (store.loadProject(small) != 0 || store.itemList.size() != 3
-                || store.saveProject(saved) != 0)
-                return int(ChildUnusableAfterwards);
-            return int(ChildPassed);
-        });
+        const int outcome = runOutThenRecover(&DataManager::loadProject, big, small, saved);
         QCOMPARE(outcome, int(ChildPassed));
         DataManager reread;
         QCOMPARE(reread.loadProject(saved), 0);
         QCOMPARE(reread.itemList.size(), 3);
+    }
+
+    // The same for a browser-edition project of 10,000 pictures of 256 x 256
+    // pixels, all named alike: the import fails with 603 and leaves nothing
+    // behind.
+    void manyBrowserPicturesRunningOutOfMemory()
+    {
+        const QString big = write("logos.vnw", browserProjectOfCopies(10000, 256));
+        const QString small = write("logos-few.vnw", browserProjectOfCopies(3, 256));
+        QVERIFY(!big.isEmpty());
+        QVERIFY(!small.isEmpty());
+        const QString saved = dir.filePath("logos-saved.vnp");
+        QCOMPARE(runOutThenRecover(&DataManager::loadBrowserProject, big, small, saved), int(ChildPassed));
+        DataManager reread;
+        QCOMPARE(reread.loadProject(saved), 0);
+        QCOMPARE(reread.imageNameList(), QStringList({"logo.png", "logo_1.png", "logo_2.png"}));
     }
 };
 

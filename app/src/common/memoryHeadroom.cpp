@@ -1,6 +1,6 @@
 #include "common/memoryHeadroom.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -8,10 +8,12 @@
 
 bool MemoryHeadroom::available(std::size_t bytes)
 {
-    // Volatile, so that the allocation is not optimised away with its free.
-    void *volatile block = std::malloc(bytes);
-    if (block) {
-        std::free(block);
+    // Mapped and unmapped without a page touched: the address space and the
+    // commitment are checked as an allocation would, at the cost of two
+    // system calls and without building page tables.
+    void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block != MAP_FAILED) {
+        munmap(block, bytes);
         return true;
     }
 #ifdef __GLIBC__

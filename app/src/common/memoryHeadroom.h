@@ -13,9 +13,9 @@ namespace MemoryHeadroom {
 // message, the window) takes less still.
 constexpr std::size_t ItemHeadroom = std::size_t(64) * 1024 * 1024;
 
-// True when a block of the given size can be allocated now, or the allocator
-// holds that much freed memory for smaller blocks. The block is given back at
-// once and never touched, so asking costs no memory.
+// True when a block of the given size could be allocated now, or the
+// allocator holds that much freed memory for smaller blocks. Asking costs no
+// memory and little time.
 bool available(std::size_t bytes = ItemHeadroom);
 
 } // namespace MemoryHeadroom
