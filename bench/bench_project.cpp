@@ -204,6 +204,14 @@ QString writeBrowserProject(const QTemporaryDir &dir, int items)
     return ItemFixture::text(dir, QStringLiteral("logos%1.vnw").arg(items), QJsonDocument(project).toJson());
 }
 
+// Time per item shows whether the cost grows linearly.
+void countPerItem(benchmark::State &state, int items, double seconds)
+{
+    state.counters["items"] = items;
+    if (state.iterations() > 0)
+        state.counters["us_per_item"] = seconds / double(state.iterations()) / items * 1e6;
+}
+
 void openProject(benchmark::State &state, QString (*write)(const QTemporaryDir &, int))
 {
     const int items = int(state.range(0));
@@ -234,9 +242,7 @@ void openProject(benchmark::State &state, QString (*write)(const QTemporaryDir &
         newProject(shown);
         state.ResumeTiming();
     }
-    state.counters["items"] = items;
-    if (state.iterations() > 0)
-        state.counters["us_per_item"] = seconds / double(state.iterations()) / items * 1e6;
+    countPerItem(state, items, seconds);
 }
 
 void BM_OpenNativeProject(benchmark::State &state)
@@ -247,16 +253,6 @@ void BM_OpenNativeProject(benchmark::State &state)
 void BM_ImportBrowserProject(benchmark::State &state)
 {
     openProject(state, writeBrowserProject);
-}
-
-void BM_OpenPicturesProject(benchmark::State &state)
-{
-    openProject(state, writePicturesProject);
-}
-
-void BM_OpenDrawingsProject(benchmark::State &state)
-{
-    openProject(state, writeDrawingsProject);
 }
 
 } // namespace
@@ -275,6 +271,8 @@ BENCHMARK(BM_ImportBrowserProject)
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+namespace {
 
 // The job text of a big project as the estimate builds it through the
 // window, every item writing its G-code anew (as after opening the project or
@@ -317,19 +315,7 @@ void buildJob(benchmark::State &state, QString (*write)(const QTemporaryDir &, i
     DataManager::getInstance()->isSaved = true;
     shown.window->onClickNewProject();
     state.counters["clear_ms"] = clearing.nsecsElapsed() / 1e6;
-    state.counters["items"] = items;
-    if (state.iterations() > 0)
-        state.counters["us_per_item"] = seconds / double(state.iterations()) / items * 1e6;
-}
-
-void BM_PicturesProjectJob(benchmark::State &state)
-{
-    buildJob(state, writePicturesProject);
-}
-
-void BM_DrawingsProjectJob(benchmark::State &state)
-{
-    buildJob(state, writeDrawingsProject);
+    countPerItem(state, items, seconds);
 }
 
 void largeProjects(benchmark::internal::Benchmark *bench)
@@ -337,10 +323,13 @@ void largeProjects(benchmark::internal::Benchmark *bench)
     bench->ArgName("items")->Arg(10000)->Arg(20000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(
         benchmark::kMillisecond);
 }
-BENCHMARK(BM_OpenPicturesProject)->Apply(largeProjects);
-BENCHMARK(BM_OpenDrawingsProject)->Apply(largeProjects);
-BENCHMARK(BM_PicturesProjectJob)->Apply(largeProjects);
-BENCHMARK(BM_DrawingsProjectJob)->Apply(largeProjects);
+
+} // namespace
+
+BENCHMARK_CAPTURE(openProject, Pictures, writePicturesProject)->Apply(largeProjects);
+BENCHMARK_CAPTURE(openProject, Drawings, writeDrawingsProject)->Apply(largeProjects);
+BENCHMARK_CAPTURE(buildJob, Pictures, writePicturesProject)->Apply(largeProjects);
+BENCHMARK_CAPTURE(buildJob, Drawings, writeDrawingsProject)->Apply(largeProjects);
 
 int main(int argc, char **argv)
 {
