@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <csignal>
@@ -135,6 +136,10 @@ enum ChildOutcome {
 // crash or an abort). The test process itself keeps its memory.
 int runLimited(rlim_t bytes, const std::function<int()> &body)
 {
+    // The child has none of the parent's threads: pooled threads it believed
+    // idle would never take the work Qt hands them (a big picture's format
+    // conversion), so the pool is emptied before the fork.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t child = fork();
     if (child < 0)
         return -2;
