@@ -212,15 +212,23 @@ void countPerItem(benchmark::State &state, int items, double seconds)
         state.counters["us_per_item"] = seconds / double(state.iterations()) / items * 1e6;
 }
 
+// Shows the window and writes the project into its folder; an empty path
+// when either failed.
+QString openAndWrite(benchmark::State &state, ShownWindow &shown, QString (*write)(const QTemporaryDir &, int),
+                     int items)
+{
+    if (!shown.open()) {
+        state.SkipWithError("the window did not come up");
+        return QString();
+    }
+    return write(shown.dir, items);
+}
+
 void openProject(benchmark::State &state, QString (*write)(const QTemporaryDir &, int))
 {
     const int items = int(state.range(0));
     ShownWindow shown; // no machine: the link keeps searching
-    if (!shown.open()) {
-        state.SkipWithError("the window did not come up");
-        return;
-    }
-    const QString path = write(shown.dir, items);
+    const QString path = openAndWrite(state, shown, write, items);
     if (path.isEmpty()) {
         state.SkipWithError("the project could not be written");
         return;
@@ -283,11 +291,7 @@ void buildJob(benchmark::State &state, QString (*write)(const QTemporaryDir &, i
 {
     const int items = int(state.range(0));
     ShownWindow shown; // no machine: the link keeps searching
-    if (!shown.open()) {
-        state.SkipWithError("the window did not come up");
-        return;
-    }
-    const QString path = write(shown.dir, items);
+    const QString path = openAndWrite(state, shown, write, items);
     if (path.isEmpty() || !openOnCanvas(shown, path, items) || !shown.waitForEstimate(30 * 60 * 1000)) {
         state.SkipWithError("the project was not shown");
         return;
