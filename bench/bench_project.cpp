@@ -5,7 +5,13 @@
 // file name, so that every item needs a name of its own. Each iteration is
 // timed from the drop until every item is on the canvas and every parameter
 // panel is shown. Time per item shows whether the load grows linearly.
+//
+// Big projects of 10,000, 20,000 and 50,000 small items, all pictures or all
+// drawings: opened the same way, and the job text that the estimate (and
+// Start) builds from them once every item must write its G-code anew, with
+// the time the window takes to clear such a project for a new one.
 #include "common/dataManager.h"
+#include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
 #include "ui/graphicArea/mainScene.h"
@@ -109,9 +115,12 @@ void newProject(ShownWindow &shown)
     shown.waitForEstimate(120000);
 }
 
-// Items of both kinds as the program writes them: one picture and one drawing
-// are loaded and written, then laid out on a grid under names of their own.
-QString writeNativeProject(const QTemporaryDir &dir, int items)
+enum class Kinds { Both, Pictures, Drawings };
+
+// Items as the program writes them: one picture and one drawing are loaded
+// and written, then laid out on a grid under names of their own; of both
+// kinds in turn, or all of one kind.
+QString writeNativeProjectOf(const QTemporaryDir &dir, int items, Kinds kinds)
 {
     const QString picture = dir.filePath(QStringLiteral("picture.png"));
     smallPicture().save(picture);
@@ -132,8 +141,9 @@ QString writeNativeProject(const QTemporaryDir &dir, int items)
 
     QJsonArray images;
     for (int i = 0; i < items; ++i) {
-        QJsonObject image = templates[i % 2];
-        image.insert(QStringLiteral("ImageName"), QStringLiteral("%1%2").arg(i % 2 ? "drawing" : "picture").arg(i));
+        const int kind = kinds == Kinds::Both ? i % 2 : kinds == Kinds::Drawings ? 1 : 0;
+        QJsonObject image = templates[kind];
+        image.insert(QStringLiteral("ImageName"), QStringLiteral("%1%2").arg(kind ? "drawing" : "picture").arg(i));
         image.insert(QStringLiteral("PosX"), 2 + (i % Columns) * Pitch);
         image.insert(QStringLiteral("PosY"), 2 + (i / Columns % Columns) * Pitch);
         image.insert(QStringLiteral("Width"), 6.0);
@@ -143,8 +153,23 @@ QString writeNativeProject(const QTemporaryDir &dir, int items)
     const QJsonObject project{{QStringLiteral("ProjectName"), QStringLiteral("big")},
                               {QStringLiteral("FormatVersion"), QStringLiteral("0.1")},
                               {QStringLiteral("Image"), images}};
-    return ItemFixture::text(dir, QStringLiteral("big%1.vnp").arg(items),
+    return ItemFixture::text(dir, QStringLiteral("big%1_%2.vnp").arg(items).arg(int(kinds)),
                              QJsonDocument(project).toJson(QJsonDocument::Indented));
+}
+
+QString writeNativeProject(const QTemporaryDir &dir, int items)
+{
+    return writeNativeProjectOf(dir, items, Kinds::Both);
+}
+
+QString writePicturesProject(const QTemporaryDir &dir, int items)
+{
+    return writeNativeProjectOf(dir, items, Kinds::Pictures);
+}
+
+QString writeDrawingsProject(const QTemporaryDir &dir, int items)
+{
+    return writeNativeProjectOf(dir, items, Kinds::Drawings);
 }
 
 // Every object a picture named logo.png, as the browser edition writes a
@@ -179,15 +204,31 @@ QString writeBrowserProject(const QTemporaryDir &dir, int items)
     return ItemFixture::text(dir, QStringLiteral("logos%1.vnw").arg(items), QJsonDocument(project).toJson());
 }
 
+// Time per item shows whether the cost grows linearly.
+void countPerItem(benchmark::State &state, int items, double seconds)
+{
+    state.counters["items"] = items;
+    if (state.iterations() > 0)
+        state.counters["us_per_item"] = seconds / double(state.iterations()) / items * 1e6;
+}
+
+// Shows the window and writes the project into its folder; an empty path
+// when either failed.
+QString openAndWrite(benchmark::State &state, ShownWindow &shown, QString (*write)(const QTemporaryDir &, int),
+                     int items)
+{
+    if (!shown.open()) {
+        state.SkipWithError("the window did not come up");
+        return QString();
+    }
+    return write(shown.dir, items);
+}
+
 void openProject(benchmark::State &state, QString (*write)(const QTemporaryDir &, int))
 {
     const int items = int(state.range(0));
     ShownWindow shown; // no machine: the link keeps searching
-    if (!shown.open()) {
-        state.SkipWithError("the window did not come up");
-        return;
-    }
-    const QString path = write(shown.dir, items);
+    const QString path = openAndWrite(state, shown, write, items);
     if (path.isEmpty()) {
         state.SkipWithError("the project could not be written");
         return;
@@ -209,9 +250,7 @@ void openProject(benchmark::State &state, QString (*write)(const QTemporaryDir &
         newProject(shown);
         state.ResumeTiming();
     }
-    state.counters["items"] = items;
-    if (state.iterations() > 0)
-        state.counters["us_per_item"] = seconds / double(state.iterations()) / items * 1e6;
+    countPerItem(state, items, seconds);
 }
 
 void BM_OpenNativeProject(benchmark::State &state)
@@ -240,6 +279,61 @@ BENCHMARK(BM_ImportBrowserProject)
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The job text of a big project as the estimate builds it through the
+// window, every item writing its G-code anew (as after opening the project or
+// changing a setting): from the request until the GUI thread is free again.
+// Start builds the same job text. Also reported: how long clearing the
+// project for a new one takes.
+void buildJob(benchmark::State &state, QString (*write)(const QTemporaryDir &, int))
+{
+    const int items = int(state.range(0));
+    ShownWindow shown; // no machine: the link keeps searching
+    const QString path = openAndWrite(state, shown, write, items);
+    if (path.isEmpty() || !openOnCanvas(shown, path, items) || !shown.waitForEstimate(30 * 60 * 1000)) {
+        state.SkipWithError("the project was not shown");
+        return;
+    }
+    SysParam *param = SysParam::getInstance();
+    double seconds = 0;
+    for (auto _ : state) {
+        // A setting every item's G-code depends on, set to what it was.
+        param->setFillPitch(param->getFillPitch());
+        QElapsedTimer clock;
+        clock.start();
+        shown.window->wrapperEstimationTime();
+        const double took = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(took);
+        seconds += took;
+        state.PauseTiming();
+        if (!shown.waitForEstimate(30 * 60 * 1000)) {
+            state.SkipWithError("the estimate did not end");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    QElapsedTimer clearing;
+    clearing.start();
+    DataManager::getInstance()->isSaved = true;
+    shown.window->onClickNewProject();
+    state.counters["clear_ms"] = clearing.nsecsElapsed() / 1e6;
+    countPerItem(state, items, seconds);
+}
+
+void largeProjects(benchmark::internal::Benchmark *bench)
+{
+    bench->ArgName("items")->Arg(10000)->Arg(20000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(openProject, Pictures, writePicturesProject)->Apply(largeProjects);
+BENCHMARK_CAPTURE(openProject, Drawings, writeDrawingsProject)->Apply(largeProjects);
+BENCHMARK_CAPTURE(buildJob, Pictures, writePicturesProject)->Apply(largeProjects);
+BENCHMARK_CAPTURE(buildJob, Drawings, writeDrawingsProject)->Apply(largeProjects);
 
 int main(int argc, char **argv)
 {

@@ -3,6 +3,7 @@
 #include "transfer/parserCore.h"
 
 #include "support/blankPng.h"
+#include "support/itemFixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,8 +11,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
+#include <csignal>
+#include <functional>
+
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +80,131 @@ QByteArray projectOfPictures(int count, int side)
     }
     return QJsonDocument(QJsonObject{{"ProjectName", "pictures"}, {"FormatVersion", "0.1"}, {"Image", images}})
         .toJson();
+}
+
+// A project of count copies of one item object, written as text: a project
+// of a hundred thousand items is made in a moment and without holding its
+// JSON tree.
+QByteArray projectOfCopies(const QJsonObject &item, int count)
+{
+    const QByteArray itemText = QJsonDocument(item).toJson(QJsonDocument::Compact);
+    QByteArray text;
+    text.reserve(int(qMin<qint64>(qint64(itemText.size() + 1) * count + 100, 1 << 30)));
+    text += "{\"FormatVersion\": \"0.1\", \"ProjectName\": \"many\", \"Image\": [";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ',';
+        text += itemText;
+    }
+    text += "]}";
+    return text;
+}
+
+// The item object of a small file as the program writes it.
+QJsonObject storedItemOf(const QString &path)
+{
+    DataManager store;
+    EN_LOAD_STATE state = LOAD_STATE_NONE;
+    QJsonObject object;
+    if (ItemInfo *item = store.loadImage(path, &state))
+        item->writeDown(object);
+    return object;
+}
+
+// Bytes the heap has handed out and not taken back.
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// What a failed load may keep of the heap: caches of the libraries, never
+// the items of the file (tens of megabytes and more).
+constexpr size_t HeapSlack = 16 * 1024 * 1024;
+
+// What the child of runLimited reports through its exit status.
+enum ChildOutcome {
+    ChildPassed = 0,
+    ChildLimitNotSet = 10,
+    ChildLoadNotFailed,
+    ChildItemsLeft,
+    ChildMemoryKept,
+    ChildUnusableAfterwards,
+};
+
+// Runs body in a child process whose address space is limited to the given
+// size and returns what it reported, or -1 when it did not end normally (a
+// crash or an abort). The test process itself keeps its memory.
+int runLimited(rlim_t bytes, const std::function<int()> &body)
+{
+    // The child has none of the parent's threads: pooled threads it believed
+    // idle would never take the work Qt hands them (a big picture's format
+    // conversion), so the pool is emptied before the fork.
+    QThreadPool::globalInstance()->waitForDone();
+    const pid_t child = fork();
+    if (child < 0)
+        return -2;
+    if (child == 0) {
+        // A crash ends the child quietly, without the test's own handlers
+        // reporting it as the parent's failure, and leaves no core file.
+        for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE})
+            std::signal(signal, SIG_DFL);
+        rlimit noCore{};
+        setrlimit(RLIMIT_CORE, &noCore);
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = bytes;
+        const int outcome = setrlimit(RLIMIT_AS, &limit) == 0 ? body() : ChildLimitNotSet;
+        ::_exit(outcome);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A browser-edition project of count copies of one picture of side x side
+// pixels, written as text, every object named logo.png.
+QByteArray browserProjectOfCopies(int count, int side)
+{
+    const QByteArray picture = blankPng(side, side).toBase64();
+    const QByteArray param = R"json({"fileName": "logo.png", "colors": ["rgb(0,0,0)"], "passes": [)json"
+                             R"json({"feedrate": 1500, "intensity": 80, "processTimes": 1,)json"
+                             R"json( "colors": [{"enabled": true, "hex": "#000000"}]}]})json";
+    const QByteArray object = R"json({"dpi": 254, "width": 16, "height": 12, "originScaleX": 1,)json"
+                              R"json( "originScaleY": 1, "originLeft": 20, "originTop": 20, "angle": 0,)json"
+                              R"json( "paths": [{"src": "data:image/png;base64,)json"
+                              + picture + R"json("}]})json";
+    QByteArray params;
+    QByteArray objects;
+    for (int i = 0; i < count; ++i) {
+        params += (i > 0 ? "," : "") + param;
+        objects += (i > 0 ? "," : "") + object;
+    }
+    return R"json({"params": [)json" + params + R"json(], "vndCanvas": {"objects": [)json" + objects + "]}}";
+}
+
+using Loader = int (DataManager::*)(QString);
+
+// In a child limited to 1 GB of address space: loading big runs out of memory
+// and fails with 603, leaving no item in the project or kept by the store,
+// the store's previous path kept and the heap given back; the same store then
+// loads small (three items) and saves it at saved.
+int runOutThenRecover(Loader load, const QString &big, const QString &small, const QString &saved)
+{
+    return runLimited(rlim_t(1) << 30, [&] {
+        DataManager store;
+        store.projPath = QStringLiteral("before.vnp");
+        const size_t heapBefore = heapInUse();
+        if ((store.*load)(big) != 603)
+            return int(ChildLoadNotFailed);
+        if (!store.itemList.isEmpty() || !store.keptItems().isEmpty() || store.projPath != "before.vnp")
+            return int(ChildItemsLeft);
+        if (heapInUse() > heapBefore + HeapSlack)
+            return int(ChildMemoryKept);
+        if ((store.*load)(small) != 0 || store.itemList.size() != 3 || store.saveProject(saved) != 0)
+            return int(ChildUnusableAfterwards);
+        return int(ChildPassed);
+    });
 }
 
 } // namespace
@@ -236,6 +367,57 @@ private slots:
         QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != Ended,
                  "the load or the job built after it ended the program");
         QCOMPARE(WEXITSTATUS(status), int(Refused));
+    }
+
+    // Projects of many small items, each small enough, that all together do
+    // not fit in 1 GB of address space. Running out while any part of the
+    // file is read (the JSON text and tree, an item's parser, picture, frame
+    // and handles, the project's lists) is a failed load that leaves nothing
+    // of the file behind, and the program goes on (runOutThenRecover).
+    void manySmallItemsRunningOutOfMemory_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("count");
+        QTest::newRow("100,000 pictures") << "picture" << 100000;
+        QTest::newRow("50,000 drawings") << "drawing" << 50000;
+    }
+
+    void manySmallItemsRunningOutOfMemory()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, count);
+        const QString source = kind == QLatin1String("picture")
+                                   ? ItemFixture::picture(dir, "small.png", 16, 12)
+                                   : ItemFixture::drawing(dir, "small.svg", 6, 4, {Qt::black, Qt::red});
+        const QJsonObject item = storedItemOf(source);
+        QVERIFY(!item.isEmpty());
+        const QString big = write(kind + "s.vnp", projectOfCopies(item, count));
+        const QString small = write(kind + "s-few.vnp", projectOfCopies(item, 3));
+        QVERIFY(!big.isEmpty());
+        QVERIFY(!small.isEmpty());
+        const QString saved = dir.filePath(kind + "s-saved.vnp");
+
+        const int outcome = runOutThenRecover(&DataManager::loadProject, big, small, saved);
+        QCOMPARE(outcome, int(ChildPassed));
+        DataManager reread;
+        QCOMPARE(reread.loadProject(saved), 0);
+        QCOMPARE(reread.itemList.size(), 3);
+    }
+
+    // The same for a browser-edition project of 10,000 pictures of 256 x 256
+    // pixels, all named alike: the import fails with 603 and leaves nothing
+    // behind.
+    void manyBrowserPicturesRunningOutOfMemory()
+    {
+        const QString big = write("logos.vnw", browserProjectOfCopies(10000, 256));
+        const QString small = write("logos-few.vnw", browserProjectOfCopies(3, 256));
+        QVERIFY(!big.isEmpty());
+        QVERIFY(!small.isEmpty());
+        const QString saved = dir.filePath("logos-saved.vnp");
+        QCOMPARE(runOutThenRecover(&DataManager::loadBrowserProject, big, small, saved), int(ChildPassed));
+        DataManager reread;
+        QCOMPARE(reread.loadProject(saved), 0);
+        QCOMPARE(reread.imageNameList(), QStringList({"logo.png", "logo_1.png", "logo_2.png"}));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "common/dataManager.h"
 
+#include "common/memoryHeadroom.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "transfer/parserCore.h"
 
@@ -7,6 +8,8 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QtDebug>
+
+#include <new>
 
 DataManager::DataManager() = default;
 
@@ -20,9 +23,15 @@ void DataManager::adopt(ItemInfo *item)
 {
     if (!item || ownedNames.contains(item))
         return;
-    ownedItems.append(item);
     const QString name = item->formalName();
     ownedNames.insert(item, name);
+    // Kept either in both or in neither, should memory run out in between.
+    try {
+        ownedItems.append(item);
+    } catch (...) {
+        ownedNames.remove(item);
+        throw;
+    }
     countName(name, 1);
 }
 
@@ -33,7 +42,31 @@ void DataManager::release(ItemInfo *item)
         return;
     countName(found.value(), -1);
     ownedNames.erase(found);
-    ownedItems.removeOne(item);
+    // A failed load gives its items back newest first: each is the last.
+    if (!ownedItems.isEmpty() && ownedItems.constLast() == item)
+        ownedItems.removeLast();
+    else
+        ownedItems.removeOne(item);
+}
+
+void DataManager::takeIntoProject(ItemInfo *item)
+{
+    try {
+        itemList.append(item);
+    } catch (...) {
+        destroy(item);
+        throw;
+    }
+    adopt(item);
+}
+
+void DataManager::discardItemsFrom(int first)
+{
+    while (itemList.size() > first) {
+        ItemInfo *item = itemList.takeLast();
+        release(item);
+        destroy(item);
+    }
 }
 
 void DataManager::countName(const QString &formalName, int change)
@@ -127,15 +160,28 @@ ItemInfo *DataManager::loadImage(const QString &path, EN_LOAD_STATE *state)
 ItemInfo *DataManager::loadFile(const QString &path, EN_LOAD_STATE *state)
 {
     auto *item = new ItemInfo();
-    const EN_LOAD_STATE result = item->setup(path, engraveParam);
+    EN_LOAD_STATE result = LOAD_STATE_LOAD_FAILED;
+    // A file that finds memory short, or needs more than there is, did not
+    // load; the files before it did.
+    try {
+        if (MemoryHeadroom::available())
+            result = item->setup(path, engraveParam);
+        else
+            qCritical() << QStringLiteral("Not enough memory to load %1.").arg(path);
+        if (result == LOAD_STATE_SUCCESS) {
+            checkName(item);
+            adopt(item);
+        }
+    } catch (const std::bad_alloc &) {
+        qCritical() << QStringLiteral("Not enough memory to load %1.").arg(path);
+        result = LOAD_STATE_LOAD_FAILED;
+    }
     if (state)
         *state = result;
     if (result != LOAD_STATE_SUCCESS) {
         destroy(item);
         return nullptr;
     }
-    checkName(item);
-    adopt(item);
     return item;
 }
 

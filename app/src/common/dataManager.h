@@ -127,6 +127,12 @@ private:
     void adopt(ItemInfo *item);
     // Gives an item back out of the store's keeping (it is freed next).
     void release(ItemInfo *item);
+    // Appends an item a load has built to the project and keeps it; should
+    // memory run out, the item is freed and the failure passed on.
+    void takeIntoProject(ItemInfo *item);
+    // Frees the items of the project list from index first on: what a load
+    // that failed had appended, which nothing else has seen.
+    void discardItemsFrom(int first);
     bool isNameTaken(const QString &formalName) const;
     void countName(const QString &formalName, int change);
     // Frees an item with its frame and parser; only for items nobody else

@@ -1,14 +1,28 @@
 // Browser-edition project import.
 #include "common/dataManager.h"
 
+#include "common/memoryHeadroom.h"
+
 #include <QJsonArray>
 #include <QtDebug>
+
+#include <new>
 
 int DataManager::loadBrowserProject(QString path)
 {
     QByteArray bytes;
-    if (const int result = readProjectFile(path, &bytes))
-        return result;
+    QJsonObject object;
+    bool readable = false;
+    // Running out of memory for the text or its JSON tree is a failed import
+    // like any other; nothing of the file has been built yet.
+    try {
+        if (const int result = readProjectFile(path, &bytes))
+            return result;
+        readable = readJsonObject(bytes, &object);
+        bytes = QByteArray();
+    } catch (const std::bad_alloc &) {
+        qCritical() << QStringLiteral("Not enough memory to read the project.");
+    }
 
     QString fileName = path.split(QLatin1Char('/')).last();
     if (fileName.size() >= 4)
@@ -16,8 +30,7 @@ int DataManager::loadBrowserProject(QString path)
     projName = fileName;
 
     // A damaged file must not import as an empty project.
-    QJsonObject object;
-    if (!readJsonObject(bytes, &object) || !readBrowserProjectData(object)) {
+    if (!readable || !readBrowserProjectData(object)) {
         qWarning() << QStringLiteral("Existing invalid data.");
         return 603;
     }
@@ -32,33 +45,49 @@ int DataManager::loadBrowserProject(QString path)
 
 bool DataManager::readBrowserProjectData(const QJsonObject &obj)
 {
-    const QJsonArray params = obj.value(QStringLiteral("params")).toArray();
-    const QJsonArray objects = obj.value(QStringLiteral("vndCanvas"))
-                                   .toObject()
-                                   .value(QStringLiteral("objects"))
-                                   .toArray();
-    QList<ItemInfo *> imported;
-    for (int i = 0; i < params.size(); ++i) {
-        auto *item = new ItemInfo();
-        const QJsonObject object = i < objects.size() ? objects.at(i).toObject() : QJsonObject();
-        if (item->setupBrowserData(params.at(i).toObject(), object) != 0) {
-            qCritical() << QStringLiteral("There is invalid data.");
-            destroy(item);
-            // Nothing but this import has seen its own items, so they go at
-            // once; items that were in the list before stay in the store's
-            // keeping for the undo history.
-            for (ItemInfo *done : qAsConst(imported)) {
-                release(done);
-                destroy(done);
+    // Nothing but this import has seen its own items, so on a failure they
+    // go at once; items that were in the list before stay in the store's
+    // keeping for the undo history.
+    const int firstImported = itemList.size();
+    const auto fail = [this, firstImported] {
+        discardItemsFrom(firstImported);
+        itemList.clear();
+        return false;
+    };
+    try {
+        const QJsonArray params = obj.value(QStringLiteral("params")).toArray();
+        const QJsonArray objects = obj.value(QStringLiteral("vndCanvas"))
+                                       .toObject()
+                                       .value(QStringLiteral("objects"))
+                                       .toArray();
+        for (int i = 0; i < params.size(); ++i) {
+            if (!MemoryHeadroom::available())
+                throw std::bad_alloc();
+            auto *item = new ItemInfo();
+            const QJsonObject object = i < objects.size() ? objects.at(i).toObject() : QJsonObject();
+            int result = 603;
+            try {
+                result = item->setupBrowserData(params.at(i).toObject(), object);
+                // Named at once, against the items of the file before it.
+                if (result == 0)
+                    checkName(item);
+            } catch (const std::bad_alloc &) {
+                destroy(item);
+                throw;
             }
-            itemList.clear();
-            return false;
+            if (result != 0) {
+                qCritical() << QStringLiteral("There is invalid data.");
+                destroy(item);
+                return fail();
+            }
+            // Appended at once, so that later items of the file are named
+            // against it.
+            takeIntoProject(item);
         }
-        // Appended at once, so that later items of the file are named against it.
-        checkName(item);
-        adopt(item);
-        itemList.append(item);
-        imported.append(item);
+    } catch (const std::bad_alloc &) {
+        qCritical() << QStringLiteral("Not enough memory to read the project.");
+        qCritical() << QStringLiteral("There is invalid data.");
+        return fail();
     }
     return true;
 }

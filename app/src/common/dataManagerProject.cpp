@@ -1,6 +1,8 @@
 // Project files.
 #include "common/dataManager.h"
 
+#include "common/memoryHeadroom.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -139,14 +141,21 @@ bool DataManager::readJsonObject(const QByteArray &bytes, QJsonObject *object)
 
 int DataManager::loadProject(QString path)
 {
-    QByteArray bytes;
-    if (const int result = readProjectFile(path, &bytes))
-        return result;
-
-    // A damaged file must not load as an empty project that a later save
-    // would write over it.
     QJsonObject object;
-    if (!readJsonObject(bytes, &object)) {
+    // Running out of memory for the text or its JSON tree is a failed load
+    // like any other; nothing of the file has been built yet.
+    try {
+        QByteArray bytes;
+        if (const int result = readProjectFile(path, &bytes))
+            return result;
+        // A damaged file must not load as an empty project that a later save
+        // would write over it.
+        if (!readJsonObject(bytes, &object)) {
+            qWarning() << QStringLiteral("Existing invalid data.");
+            return 603;
+        }
+    } catch (const std::bad_alloc &) {
+        qCritical() << QStringLiteral("Not enough memory to read the project.");
         qWarning() << QStringLiteral("Existing invalid data.");
         return 603;
     }
@@ -168,25 +177,38 @@ int DataManager::loadProject(QString path)
 
 bool DataManager::readData(const QJsonObject &obj)
 {
-    projName = obj.value(QStringLiteral("ProjectName")).toString();
-    for (const QJsonValue &value : obj.value(QStringLiteral("Image")).toArray()) {
-        auto *item = new ItemInfo();
-        EN_LOAD_STATE state = LOAD_STATE_NONE;
-        // An item that needs more memory than there is fails like unreadable
-        // data; the items read before it stay.
-        try {
-            state = item->setup(value.toObject());
-        } catch (const std::bad_alloc &) {
-            qCritical() << QStringLiteral("Not enough memory to read the item.");
-            state = LOAD_STATE_READ_FAILED;
+    const int firstRead = itemList.size();
+    // The project's memory ran out, not one item's: whatever of the file was
+    // built goes, so that the memory comes back and no part of a project is
+    // left that the window would then have to show.
+    try {
+        projName = obj.value(QStringLiteral("ProjectName")).toString();
+        // Read only: a loop over a temporary array would copy all of it.
+        const QJsonArray images = obj.value(QStringLiteral("Image")).toArray();
+        for (const QJsonValue &value : images) {
+            if (!MemoryHeadroom::available())
+                throw std::bad_alloc();
+            auto *item = new ItemInfo();
+            EN_LOAD_STATE state = LOAD_STATE_NONE;
+            // An item that needs more memory than there is fails like
+            // unreadable data; the items read before it stay.
+            try {
+                state = item->setup(value.toObject());
+            } catch (const std::bad_alloc &) {
+                qCritical() << QStringLiteral("Not enough memory to read the item.");
+                state = LOAD_STATE_READ_FAILED;
+            }
+            if (state != LOAD_STATE_SUCCESS) {
+                qCritical() << QStringLiteral("Failed to parse Json");
+                destroy(item);
+                return false;
+            }
+            takeIntoProject(item);
         }
-        if (state != LOAD_STATE_SUCCESS) {
-            qCritical() << QStringLiteral("Failed to parse Json");
-            destroy(item);
-            return false;
-        }
-        adopt(item);
-        itemList.append(item);
+    } catch (const std::bad_alloc &) {
+        qCritical() << QStringLiteral("Not enough memory to read the project.");
+        discardItemsFrom(firstRead);
+        return false;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <QtDebug>
 
 #include <cstring>
+#include <memory>
 
 const QStringList RasterSuffixList = {QStringLiteral("jpeg"), QStringLiteral("jpg"),
                                       QStringLiteral("bmp"),  QStringLiteral("png"),
@@ -105,7 +106,20 @@ EN_LOAD_STATE ItemInfo::createFrame(ParserCore *source)
 
 void ItemInfo::makeFrame()
 {
-    frame = new GraphicsFlexibleFrame(new VectorImageItem(parser));
+    // Should memory run out on the way, nothing of the frame or its picture
+    // stays behind: the picture is the frame's from the moment it is its
+    // child, the frame the item's once it is whole.
+    std::unique_ptr<VectorImageItem> picture(new VectorImageItem(parser));
+    std::unique_ptr<GraphicsFlexibleFrame> made(new GraphicsFlexibleFrame());
+    try {
+        made->setCenteredItem(picture.get());
+    } catch (...) {
+        if (picture->parentItem() == made.get())
+            picture.release();
+        throw;
+    }
+    picture.release();
+    frame = made.release();
     frame->itemInfo = this;
     frame->curRect.moveTopLeft(parser->getStartPoint());
     if (parser->parserType() == 1)

@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -27,7 +28,12 @@ VectorImageItem::VectorImageItem(ParserCore *parser)
     // The item keeps its own pixels (see paint).
     setCacheMode(NoCache);
     drawingText = parser->toByte();
-    renderer = new QSvgRenderer(drawingText, this);
+    // Parsed before it becomes the item's child: should memory run out while
+    // the drawing is parsed, only the renderer unwinds, not the item with a
+    // half-made child.
+    auto drawing = std::make_unique<QSvgRenderer>(drawingText);
+    drawing->setParent(this);
+    renderer = drawing.release();
     setSharedRenderer(renderer);
 
     const QSizeF pixels = parser->outerSize();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -165,8 +166,22 @@ void MainDialog::clearCurrentProject()
 {
     scene->unsetGroup();
     scene->toggleActionGroup(false);
-    for (ItemInfo *item : dataManager->ImageItem())
-        item->removeItemFromScene(scene);
+    // Each selected frame taken off the canvas would announce the selection
+    // anew, and every announcement asks for the whole selection: a big
+    // project would cost as many times the selection as it has frames. The
+    // change is told once.
+    const int selectedBefore = scene->selectedItems().size();
+    {
+        const QSignalBlocker quiet(scene);
+        // Newest first: the scene finds the frame added last at the end of
+        // its list of frames, any other by searching it.
+        const QList<ItemInfo *> items = dataManager->ImageItem();
+        for (auto it = items.crbegin(); it != items.crend(); ++it)
+            (*it)->removeItemFromScene(scene);
+    }
+    // Frames only leave the selection here: a change shows in the count.
+    if (scene->selectedItems().size() != selectedBefore)
+        emit static_cast<QGraphicsScene *>(scene)->selectionChanged();
     qDeleteAll(ui->ParamDisplayArea->findChildren<ParamWidget *>());
     dataManager->dataClear();
     commandManager->clearHistory();
