@@ -6,10 +6,12 @@
 // timed from the drop until every item is on the canvas and every parameter
 // panel is shown. Time per item shows whether the load grows linearly.
 //
-// Big projects of 10,000, 20,000 and 50,000 small items, all pictures or all
+// Big projects of 10,000 and 20,000 small items, all pictures or all
 // drawings: opened the same way, and the job text that the estimate (and
 // Start) builds from them once every item must write its G-code anew, with
-// the time the window takes to clear such a project for a new one.
+// the time the window takes to clear such a project for a new one; and the
+// project store alone loading them and building their job at 10,000, 20,000
+// and 50,000 items.
 #include "common/dataManager.h"
 #include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
@@ -22,6 +24,8 @@
 #include "support/shownWindow.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QBuffer>
@@ -322,7 +326,46 @@ void buildJob(benchmark::State &state, QString (*write)(const QTemporaryDir &, i
     countPerItem(state, items, seconds);
 }
 
+// The same projects read by the project store alone, without the window,
+// and the job text built from them: the store's own part, at a size the
+// window's panels and pictures would not fit in this machine's memory.
+void storeLoadAndJob(benchmark::State &state, QString (*write)(const QTemporaryDir &, int))
+{
+    const int items = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = write(dir, items);
+    double loadSeconds = 0;
+    double jobSeconds = 0;
+    for (auto _ : state) {
+        DataManager store;
+        QElapsedTimer clock;
+        clock.start();
+        const int result = store.loadProject(path);
+        const double loaded = clock.nsecsElapsed() / 1e9;
+        clock.restart();
+        const QList<QStringList> job = store.createJobText();
+        const double built = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(loaded + built);
+        loadSeconds += loaded;
+        jobSeconds += built;
+        if (result != 0 || store.itemList.size() != items || job.size() != items + 2) {
+            state.SkipWithError("the project did not load whole");
+            break;
+        }
+    }
+    const double iterations = std::max<double>(1, double(state.iterations()));
+    state.counters["load_ms"] = loadSeconds / iterations * 1e3;
+    state.counters["job_ms"] = jobSeconds / iterations * 1e3;
+    countPerItem(state, items, loadSeconds + jobSeconds);
+}
+
 void largeProjects(benchmark::internal::Benchmark *bench)
+{
+    bench->ArgName("items")->Arg(10000)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
+}
+
+void largeProjectsInTheStore(benchmark::internal::Benchmark *bench)
 {
     bench->ArgName("items")->Arg(10000)->Arg(20000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(
         benchmark::kMillisecond);
@@ -334,6 +377,8 @@ BENCHMARK_CAPTURE(openProject, Pictures, writePicturesProject)->Apply(largeProje
 BENCHMARK_CAPTURE(openProject, Drawings, writeDrawingsProject)->Apply(largeProjects);
 BENCHMARK_CAPTURE(buildJob, Pictures, writePicturesProject)->Apply(largeProjects);
 BENCHMARK_CAPTURE(buildJob, Drawings, writeDrawingsProject)->Apply(largeProjects);
+BENCHMARK_CAPTURE(storeLoadAndJob, Pictures, writePicturesProject)->Apply(largeProjectsInTheStore);
+BENCHMARK_CAPTURE(storeLoadAndJob, Drawings, writeDrawingsProject)->Apply(largeProjectsInTheStore);
 
 int main(int argc, char **argv)
 {
