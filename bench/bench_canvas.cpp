@@ -712,7 +712,7 @@ void releaseUntilFree(benchmark::State &state, ShownWindow *window, ItemInfo *it
         const QPointF from = ShownWindow::grip(item);
         const QPointF to = from + QPointF(round++ % 2 == 0 ? 3.0 : -3.0, 0);
         pressAndMove(window, from, to);
-        const QStringList jobBefore = window->window->estimatedJob();
+        const QList<QStringList> jobBefore = window->window->estimatedJob();
         const int paintsBefore = window->paints();
         const auto freeAgain = [&] {
             return window->paints() > paintsBefore && !window->window->estimatedJob().isSharedWith(jobBefore);

@@ -172,8 +172,10 @@ void estimateRequest(benchmark::State &state, Moved moved)
         }
     }
     qint64 characters = 0;
-    for (const QString &piece : window->estimatedJob())
-        characters += piece.size() + 1;
+    for (const QStringList &group : window->estimatedJob()) {
+        for (const QString &piece : group)
+            characters += piece.size() + 1;
+    }
     state.counters["job_text_MB"] = characters / 1e6;
     state.counters["drawings"] = drawings;
     if (state.iterations() > 0 && characters > 0)

@@ -1,4 +1,5 @@
 #include "common/dataManager.h"
+#include "common/jobGroups.h"
 #include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
@@ -94,7 +95,7 @@ private:
 
     static QString estimatedText(const MainDialog &window)
     {
-        return window.estimatedJob().join(QLatin1Char('\n'));
+        return JobGroups::joined(window.estimatedJob());
     }
 
     // The window shown at the size start-up gives it, its first estimate

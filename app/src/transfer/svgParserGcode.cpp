@@ -129,6 +129,9 @@ using FlatColorMap = QMap<QString, FlatPolylines>;
 // setColorSubpointMap on polylines in one buffer.
 void addPolyline(FlatPolylines *lines, const QPointF *line, int n, double tolerance)
 {
+    // A point without a number (a drawing stored without resolution, a
+    // transform beyond double range) would reach the machine as "nan" or
+    // "inf": the polyline is cut there and only its finite stretches burn.
     if (!std::all_of(line, line + n, isFinitePoint)) {
         int from = 0;
         for (int i = 0; i <= n; ++i) {

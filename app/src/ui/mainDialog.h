@@ -57,11 +57,9 @@ public:
     static void setUpdaterLauncher(UpdaterLauncher launcher);
     static void setMachineLinkOptions(const MachineLinkOptions &options);
     static void resetFinalized() { finalized = false; }
-    // The job text of the estimate last started, in pieces: each group of it
-    // joined. Made when first asked for and kept; a later job reuses the
-    // pieces of the groups it shares, so asking costs no more than joining
-    // what changed.
-    QStringList estimatedJob() const;
+    // The job of the estimate last started, in the groups it was handed over
+    // in (JobGroups).
+    QList<QStringList> estimatedJob() const { return estimatedJobText; }
 
 public slots:
     void autoDisplayUpdateMessage();
@@ -247,9 +245,6 @@ private:
     // settings save, a re-run): it is made once the hold ends.
     bool estimateAtRelease = false;
     QList<QStringList> estimatedJobText;
-    // estimatedJob() as last made, and the groups it was made from.
-    mutable QStringList estimatedJobPieces;
-    mutable QList<QStringList> estimatedJobPiecesSource;
 
     inline static bool finalized = false;
 };

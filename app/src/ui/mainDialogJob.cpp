@@ -100,37 +100,6 @@ QList<QStringList> MainDialog::createProcessJob()
     return QList<QStringList> {createParameterGCode()} + dataManager->createJobText();
 }
 
-QStringList MainDialog::estimatedJob() const
-{
-    if (estimatedJobPiecesSource.isSharedWith(estimatedJobText))
-        return estimatedJobPieces;
-    // The groups last joined, one piece each; empty groups made none.
-    QList<QStringList> joinedGroups;
-    for (const QStringList &group : qAsConst(estimatedJobPiecesSource)) {
-        if (!group.isEmpty())
-            joinedGroups.append(group);
-    }
-    QStringList pieces;
-    int next = 0;
-    for (const QStringList &group : qAsConst(estimatedJobText)) {
-        // An empty group adds nothing to the joined text, not even a line feed.
-        if (group.isEmpty())
-            continue;
-        int reused = next;
-        while (reused < joinedGroups.size() && !joinedGroups.at(reused).isSharedWith(group))
-            ++reused;
-        if (reused < joinedGroups.size()) {
-            pieces.append(estimatedJobPieces.at(reused));
-            next = reused + 1;
-        } else {
-            pieces.append(JobGroups::joined({group}));
-        }
-    }
-    estimatedJobPieces = pieces;
-    estimatedJobPiecesSource = estimatedJobText;
-    return pieces;
-}
-
 QStringList MainDialog::createParameterGCode()
 {
     logParameterGCode();
