@@ -101,6 +101,41 @@ QStringList rowTexts(const ItemInfo *item)
 const QString Red = QStringLiteral("rgb(255,0,0)");
 const QString Blue = QStringLiteral("rgb(0,0,255)");
 
+// As many different colours, none of them red.
+QJsonArray distinctColours(int count)
+{
+    QJsonArray colours;
+    for (int i = 0; i < count; ++i)
+        colours.append(QStringLiteral("rgb(%1,%2,%3)").arg(i >> 16).arg((i >> 8) & 0xff).arg(i & 0xff));
+    return colours;
+}
+
+QStringList distinctHexes(int count)
+{
+    QStringList hexes;
+    for (int i = 0; i < count; ++i)
+        hexes.append(QStringLiteral("#%1").arg(i, 6, 16, QLatin1Char('0')));
+    return hexes;
+}
+
+QJsonArray repeated(const QJsonObject &pass, int count)
+{
+    QJsonArray passes;
+    for (int i = 0; i < count; ++i)
+        passes.append(pass);
+    return passes;
+}
+
+// The job of the store's items, placed on a work area as the window places
+// them after a load.
+QStringList placedJob(DataManager *store, QGraphicsScene *scene)
+{
+    for (ItemInfo *item : store->ImageItem())
+        item->setItemToScene(scene);
+    store->createGcode();
+    return store->getGcode();
+}
+
 } // namespace
 
 // Importing projects of the browser edition: items, placement, parameter rows
@@ -280,6 +315,74 @@ private slots:
         QVERIFY(store.readBrowserProjectData(
             project({params("photo.png", colors, passes)}, {rasterObject(canvasObject(96, 3, 2))})));
         QCOMPARE(rowTexts(store.itemList.first()), rows);
+    }
+
+    // An item holds the rows the import makes of it, counted once each, up
+    // to as many as a project item may hold; the saved project then opens
+    // again with the same rows and the same job. One row more refuses the
+    // item, however the rows come about.
+    void rowBoundHoldsThroughTheSavedProject_data()
+    {
+        QTest::addColumn<QJsonArray>("colors");
+        QTest::addColumn<QJsonArray>("passes");
+        QTest::addColumn<int>("rows"); // 0: the import is refused
+        const int bound = 65536;
+        const QJsonObject redPass = pass(1500, 80, 1, {"#ff0000"});
+        const QJsonObject redBluePass = pass(1200, 60, 1, {"#ff0000", "#0000ff"});
+        QTest::newRow("colours alone at the bound") << distinctColours(bound) << QJsonArray{} << bound;
+        QTest::newRow("colours alone beyond") << distinctColours(bound + 1) << QJsonArray{} << 0;
+        QTest::newRow("one colour, passes at the bound") << QJsonArray{Red} << repeated(redPass, bound) << bound;
+        QTest::newRow("one colour, passes beyond") << QJsonArray{Red} << repeated(redPass, bound + 1) << 0;
+        QTest::newRow("two colours, passes at the bound")
+            << QJsonArray{Red, Blue} << repeated(redBluePass, bound / 2) << bound;
+        QJsonArray oneMore = repeated(redBluePass, bound / 2);
+        oneMore.append(redPass);
+        QTest::newRow("two colours, passes beyond") << QJsonArray{Red, Blue} << oneMore << 0;
+        // 2 x 32,767 repeated rows and 3 more.
+        QJsonArray afterRepeated = repeated(redPass, 3);
+        afterRepeated.prepend(pass(1200, 60, 32767, {"#ff0000", "#0000ff"}));
+        QTest::newRow("two colours repeated, then beyond") << QJsonArray{Red, Blue} << afterRepeated << 0;
+        afterRepeated.removeLast();
+        QTest::newRow("two colours repeated, then at the bound")
+            << QJsonArray{Red, Blue} << afterRepeated << bound;
+        QTest::newRow("colours taken by one pass")
+            << distinctColours(40000) << QJsonArray{pass(1200, 60, 1, distinctHexes(40000))} << 40000;
+        QTest::newRow("colours after the pass rows beyond")
+            << distinctColours(bound) << QJsonArray{redPass} << 0;
+        QTest::newRow("colours after the pass rows at the bound")
+            << distinctColours(bound) << QJsonArray{pass(1500, 80, 1, {"#000000"})} << bound;
+    }
+
+    void rowBoundHoldsThroughTheSavedProject()
+    {
+        QFETCH(QJsonArray, colors);
+        QFETCH(QJsonArray, passes);
+        QFETCH(int, rows);
+        const QString path = write("rows.vnw", project({params("logo.svg", colors, passes)},
+                                                       {vectorObject(canvasObject(96, 96, 48))}));
+        QGraphicsScene imported(0, 0, 600, 400);
+        DataManager store;
+        MessageRecorder recorder;
+        if (!rows) {
+            QCOMPARE(store.loadBrowserProject(path), 603);
+            QVERIFY(store.itemList.isEmpty());
+            QCOMPARE(recorder.count("There are too many parameter rows."), 1);
+            return;
+        }
+        QCOMPARE(store.loadBrowserProject(path), 0);
+        QCOMPARE(store.itemList.size(), 1);
+        const QStringList importedRows = rowTexts(store.itemList.first());
+        QCOMPARE(importedRows.size(), rows);
+        const QStringList job = placedJob(&store, &imported);
+        QCOMPARE(store.saveProject(), 0);
+
+        QGraphicsScene reopened(0, 0, 600, 400);
+        DataManager again;
+        QCOMPARE(again.loadProject(store.projPath), 0);
+        QCOMPARE(again.itemList.size(), 1);
+        QCOMPARE(rowTexts(again.itemList.first()), importedRows);
+        QCOMPARE(placedJob(&again, &reopened), job);
+        QCOMPARE(recorder.count("There are too many parameter rows."), 0);
     }
 
     void duplicateNamesMadeUnique()

@@ -84,6 +84,17 @@ QJsonObject withNumber(QJsonObject drawing, const QString &key, double value)
     return drawing;
 }
 
+// The drawing with a colour map of as many different colours: one row each,
+// more than a project item holds.
+QJsonObject withColours(QJsonObject drawing, int count)
+{
+    QJsonArray colours;
+    for (int i = 0; i < count; ++i)
+        colours.append(QJsonObject{{"Color", QStringLiteral("#%1").arg(i, 6, 16, QLatin1Char('0'))}});
+    drawing.insert("ColorMap", colours);
+    return drawing;
+}
+
 // Numbers a project load refuses in an item's drawing; a library entry that
 // holds one must not become an item that the saved project then loses.
 const QList<QPair<QString, QPair<QString, double>>> &refusedNumbers()
@@ -176,7 +187,8 @@ private slots:
         star.writeDown(starData);
         QJsonArray entries{entry("Star", starData), entry("Broken", unreadableDrawing()),
                            entry("Pathless", drawingWithoutPaths()), entry("Hollow", drawingOfEmptyPaths()),
-                           entry("Translation 1e15", withNumber(starData, "path/Common_Transform/Transform_4", 1e15))};
+                           entry("Translation 1e15", withNumber(starData, "path/Common_Transform/Transform_4", 1e15)),
+                           entry("Colours 65537", withColours(starData, 65537))};
         for (const auto &number : refusedNumbers())
             entries.append(entry(number.first, withNumber(starData, number.second.first, number.second.second)));
         const QJsonArray shipped = shippedEntries();
@@ -224,6 +236,7 @@ private slots:
         QTest::newRow("drawing does not read") << "Broken";
         QTest::newRow("no paths") << "Pathless";
         QTest::newRow("paths without elements") << "Hollow";
+        QTest::newRow("more colours than rows") << "Colours 65537";
         for (const auto &number : refusedNumbers())
             QTest::newRow(qPrintable(number.first)) << number.first;
     }

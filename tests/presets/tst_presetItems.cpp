@@ -10,9 +10,12 @@
 
 #include "support/itemFixture.h"
 
+#include <QGraphicsScene>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -46,6 +49,34 @@ private:
                                              {"AttributionTag_en", "Shapes"},
                                              {"ImageData", data}}}}});
         return model;
+    }
+
+    // A library entry of a red drawing whose colour map lists as many
+    // different colours, red first.
+    LibraryListModel *libraryOfColours(int count)
+    {
+        SvgParser parser;
+        if (!parser.loadFile(ItemFixture::drawing(dir, "many.svg", 30, 20, {Qt::red}, 4, 6)))
+            return nullptr;
+        QJsonObject data;
+        parser.writeDown(data);
+        QJsonArray colours;
+        for (int i = 0; i < count; ++i) {
+            const QString name = i ? QStringLiteral("#%1").arg(i, 6, 16, QLatin1Char('0')) : QStringLiteral("#ff0000");
+            colours.append(QJsonObject{{"Color", name}});
+        }
+        data.insert("ColorMap", colours);
+        auto *model = new LibraryListModel(this);
+        model->setData(QJsonObject{{"Image", QJsonArray{QJsonObject{{"ImageName_en", "Many"}, {"ImageData", data}}}}});
+        return model;
+    }
+
+    static QStringList rowTexts(const ItemInfo *item)
+    {
+        QStringList texts;
+        for (const ParamData *row : item->params)
+            texts << row->color.name() + QLatin1Char(' ') + QString::number(row->processTimes);
+        return texts;
     }
 
     static MaterialListedData *material(ListModelCore *model)
@@ -112,6 +143,56 @@ private slots:
         // The entries may go with their model; the items keep their drawing.
         delete model;
         QCOMPARE(item->parser->colorMap().size(), 2);
+    }
+
+    // One row per colour of the drawing, at most as many as a project item
+    // holds: the placed drawing is saved and opens again with the same rows
+    // and the same job; a drawing of more colours places nothing.
+    void libraryRowBound_data()
+    {
+        QTest::addColumn<int>("colours");
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("at the bound") << 65536 << true;
+        QTest::newRow("one beyond") << 65537 << false;
+    }
+
+    void libraryRowBound()
+    {
+        QFETCH(int, colours);
+        QFETCH(bool, placed);
+        std::unique_ptr<LibraryListModel> model(libraryOfColours(colours));
+        QVERIFY(model);
+        auto *entry = static_cast<LibraryListedData *>(model->dataList.first());
+        QCOMPARE(entry->parser->colorMap().size(), colours);
+
+        QGraphicsScene canvas(0, 0, 400, 300);
+        DataManager store;
+        EN_LOAD_STATE state = LOAD_STATE_NONE;
+        ItemInfo *item = store.loadImage(entry, &state);
+        if (!placed) {
+            QCOMPARE(state, LOAD_STATE_READ_FAILED);
+            QVERIFY(!item);
+            QVERIFY(store.itemList.isEmpty());
+            return;
+        }
+        QCOMPARE(state, LOAD_STATE_SUCCESS);
+        QVERIFY(item);
+        QCOMPARE(item->params.size(), colours);
+        item->setItemToScene(&canvas);
+        store.createGcode();
+        const QStringList job = store.getGcode();
+        QVERIFY(job.join(QString()).contains("G1X"));
+        const QString path = dir.filePath("many.vnp");
+        QCOMPARE(store.saveProject(path), 0);
+
+        QGraphicsScene reopened(0, 0, 400, 300);
+        DataManager again;
+        QCOMPARE(again.loadProject(path), 0);
+        QCOMPARE(again.itemList.size(), 1);
+        QCOMPARE(rowTexts(again.itemList.first()), rowTexts(item));
+        again.itemList.first()->setItemToScene(&reopened);
+        again.createGcode();
+        QCOMPARE(again.getGcode(), job);
     }
 
     void nullEntryAddsNothing()

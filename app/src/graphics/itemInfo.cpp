@@ -2,6 +2,7 @@
 
 #include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/storedItemLimits.h"
 #include "graphics/vectorImageItem.h"
 #include "transfer/imgParser.h"
 #include "transfer/svgParser.h"
@@ -43,12 +44,11 @@ EN_LOAD_STATE ItemInfo::setup(const QString &path, const ParamData &defaultRow)
         name = parts.first();
     }
     copyIndex = -1;
-    const EN_LOAD_STATE result = createFrame(path);
-    if (result != LOAD_STATE_SUCCESS) {
+    EN_LOAD_STATE result = createFrame(path);
+    if (result == LOAD_STATE_SUCCESS && !createParam(defaultRow))
+        result = LOAD_STATE_LOAD_FAILED;
+    if (result != LOAD_STATE_SUCCESS)
         name.clear();
-        return result;
-    }
-    createParam(defaultRow);
     return result;
 }
 
@@ -126,13 +126,21 @@ void ItemInfo::makeFrame()
         frame->hideRotateGrip();
 }
 
-void ItemInfo::createParam(const ParamData &defaultRow)
+bool ItemInfo::createParam(const ParamData &defaultRow)
 {
-    for (const QColor &colour : parser->colorMap()) {
+    const QList<QColor> colours = parser->colorMap();
+    // A project item holds no more rows than this: an item of more would be
+    // saved into a project that does not open again.
+    if (colours.size() > StoredItemLimits::MaxParamRows) {
+        qCritical() << QStringLiteral("There are too many parameter rows.");
+        return false;
+    }
+    for (const QColor &colour : colours) {
         auto *row = new ParamData(defaultRow);
         row->color = colour;
         params.append(row);
     }
+    return true;
 }
 
 void ItemInfo::setPosX(double x)

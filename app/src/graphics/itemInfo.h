@@ -56,7 +56,9 @@ public:
     EN_LOAD_STATE createFrame(QString path);
     EN_LOAD_STATE createFrame(ParserCore *source);
     EN_LOAD_STATE createFrame(QJsonObject obj);
-    void createParam(const ParamData &defaultRow);
+    // One row per colour of the parser; false, with no rows, when the
+    // colours are more than an item may hold.
+    bool createParam(const ParamData &defaultRow);
 
     void writeDown(QJsonObject &obj) const;
 

@@ -8,6 +8,7 @@
 #include "transfer/svgParser.h"
 #include "transfer/unitTransfer.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QStringList>
@@ -55,21 +56,6 @@ bool readRgb(const QString &text, QColor *color)
     return true;
 }
 
-bool sameColor(const QColor &a, const QColor &b)
-{
-    return a.isValid() == b.isValid() && a.rgba() == b.rgba();
-}
-
-void removeOne(QList<QColor> *colors, const QColor &color)
-{
-    for (int i = 0; i < colors->size(); ++i) {
-        if (sameColor(colors->at(i), color)) {
-            colors->removeAt(i);
-            return;
-        }
-    }
-}
-
 // Beyond these the canvas, the editor bar and the job cannot use a value;
 // the object is refused like one whose numbers are not finite.
 bool isUsablePosition(const QPointF &point)
@@ -77,12 +63,26 @@ bool isUsablePosition(const QPointF &point)
     return StoredItemLimits::isPosition(point.x()) && StoredItemLimits::isPosition(point.y());
 }
 
+bool tooManyRows(qint64 count)
+{
+    if (count <= StoredItemLimits::MaxParamRows)
+        return false;
+    qCritical() << QStringLiteral("There are too many parameter rows.");
+    return true;
+}
+
 // One row per enabled colour of every pass, then a row without passes for
-// every colour that no pass used. False when the rows cannot be derived.
+// every colour that no pass used. False when the rows cannot be derived or
+// are more than an item may hold.
 bool deriveRows(const QJsonObject &params, QList<ParamData *> *rows)
 {
+    const QJsonArray colorTexts = params.value(QStringLiteral("colors")).toArray();
+    // Every colour of the list ends in a row: a pass row takes it, or it gets
+    // a row of its own. So the list alone may already hold too many.
+    if (tooManyRows(colorTexts.size()))
+        return false;
     QList<QColor> colors;
-    for (const QJsonValue &text : params.value(QStringLiteral("colors")).toArray()) {
+    for (const QJsonValue &text : colorTexts) {
         QColor color;
         if (!readRgb(text.toString(), &color)) {
             qCritical() << QStringLiteral("There is invalid color.") << text.toString();
@@ -90,7 +90,6 @@ bool deriveRows(const QJsonObject &params, QList<ParamData *> *rows)
         }
         colors.append(color);
     }
-    QList<QColor> remaining = colors;
     const auto append = [rows](const QColor &color, short speed, short power, short passes) {
         auto *row = new ParamData(Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1);
         row->color = color;
@@ -101,7 +100,11 @@ bool deriveRows(const QJsonObject &params, QList<ParamData *> *rows)
         rows->append(row);
     };
 
-    qint64 rowCount = colors.size();
+    // Each pass row takes the first occurrence of its colour that is still
+    // in the list. Counted per colour, the list is walked once at the end
+    // instead of once per row. The list's colours are all valid, so a colour
+    // that did not read takes none.
+    QHash<QRgb, qint64> taken;
     for (const QJsonValue &value : params.value(QStringLiteral("passes")).toArray()) {
         const QJsonObject pass = value.toObject();
         const short speed = speedValue(pass.value(QStringLiteral("feedrate")));
@@ -116,28 +119,35 @@ bool deriveRows(const QJsonObject &params, QList<ParamData *> *rows)
             color.setNamedColor(colorEntry.value(QStringLiteral("hex")).toString());
             enabled.append(color);
         }
+        if (enabled.isEmpty())
+            continue;
 
-        if (enabled.size() == 1) {
-            append(enabled.first(), speed, power, times);
-            removeOne(&remaining, enabled.first());
-            ++rowCount;
-        } else if (enabled.size() > 1) {
-            const int repetitions = times > 0 ? times : (times == 0 ? 1 : 0);
-            rowCount += qint64(repetitions) * enabled.size();
-            if (rowCount > StoredItemLimits::MaxParamRows) {
-                qCritical() << QStringLiteral("There are too many parameter rows.");
-                return false;
-            }
-            for (int i = 0; i < repetitions; ++i) {
-                for (const QColor &color : qAsConst(enabled)) {
-                    append(color, speed, power, times == 0 ? 0 : 1);
-                    removeOne(&remaining, color);
-                }
+        // One colour: one row of the pass's count. Several: the colours in
+        // turn, once per pass of the count, each row of one pass.
+        const bool single = enabled.size() == 1;
+        const int repetitions = single || times == 0 ? 1 : std::max<int>(times, 0);
+        if (tooManyRows(rows->size() + qint64(repetitions) * enabled.size()))
+            return false;
+        const short rowPasses = single ? times : (times == 0 ? 0 : 1);
+        for (int i = 0; i < repetitions; ++i) {
+            for (const QColor &color : qAsConst(enabled)) {
+                append(color, speed, power, rowPasses);
+                if (color.isValid())
+                    ++taken[color.rgba()];
             }
         }
     }
-    for (const QColor &color : qAsConst(remaining))
+
+    for (const QColor &color : qAsConst(colors)) {
+        const auto used = taken.find(color.rgba());
+        if (used != taken.end() && used.value() > 0) {
+            --used.value();
+            continue;
+        }
+        if (tooManyRows(rows->size() + 1))
+            return false;
         append(color, 3000, 100, 0);
+    }
     return true;
 }
 

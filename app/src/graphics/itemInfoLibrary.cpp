@@ -31,6 +31,9 @@ EN_LOAD_STATE ItemInfo::setup(const LibraryListedData &entry, const ParamData &d
     const EN_LOAD_STATE result = createFrame(static_cast<ParserCore *>(entry.parser));
     if (result != LOAD_STATE_SUCCESS)
         return result;
-    createParam(defaultRow);
+    if (!createParam(defaultRow)) {
+        qWarning() << QStringLiteral("The library drawing cannot be placed.") << entry.name;
+        return LOAD_STATE_READ_FAILED;
+    }
     return LOAD_STATE_SUCCESS;
 }
