@@ -216,6 +216,57 @@ private slots:
         QCOMPARE(readJson(again), obj);
     }
 
+    // Placed after a load, a frame keeps the geometry it was saved with
+    // wherever the work-area check before a save accepts it (5 mm beyond the
+    // left and top edges); one beyond that is fitted in as a new import is.
+    // The 60 x 20 mm drawing turned by 90 degrees covers 20 x 60 mm about
+    // the same centre.
+    void storedPlaceOnTheWorkArea_data()
+    {
+        QTest::addColumn<QRectF>("stored");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QPointF>("placed");
+        QTest::newRow("3 mm beyond the left") << QRectF(-3, 50, 60, 20) << 0.0 << QPointF(-3, 50);
+        QTest::newRow("3 mm beyond the top") << QRectF(100, -3, 60, 20) << 0.0 << QPointF(100, -3);
+        QTest::newRow("in the corner of the slack") << QRectF(-5, -5, 60, 20) << 0.0 << QPointF(-5, -5);
+        QTest::newRow("turned, 3 mm beyond the left") << QRectF(-23, 100, 60, 20) << 90.0 << QPointF(-23, 100);
+        QTest::newRow("turned, 3 mm beyond the top") << QRectF(100, 17, 60, 20) << -90.0 << QPointF(100, 17);
+        QTest::newRow("beyond the slack on the left") << QRectF(-6, 50, 60, 20) << 0.0 << QPointF(0, 50);
+        QTest::newRow("beyond the slack on the top") << QRectF(100, -5.5, 60, 20) << 0.0 << QPointF(100, 0);
+        QTest::newRow("turned, beyond the slack on the left") << QRectF(-26, 100, 60, 20) << 90.0 << QPointF(0, 100);
+        QTest::newRow("beyond the right edge") << QRectF(341, 50, 60, 20) << 0.0 << QPointF(340, 50);
+        QTest::newRow("beyond the bottom edge") << QRectF(100, 281, 60, 20) << 0.0 << QPointF(100, 280);
+    }
+
+    void storedPlaceOnTheWorkArea()
+    {
+        QFETCH(QRectF, stored);
+        QFETCH(double, angle);
+        QFETCH(QPointF, placed);
+        QJsonObject obj = readJson(savedProject("placed.vnp"));
+        QJsonArray images = obj.value("Image").toArray();
+        QJsonObject item = images.at(0).toObject();
+        item.insert("PosX", stored.x());
+        item.insert("PosY", stored.y());
+        item.insert("Rotation", angle);
+        images.replace(0, item);
+        obj.insert("Image", images);
+        const QString path = dir.filePath("placed.vnp");
+        QVERIFY(writeBytes(path, QJsonDocument(obj).toJson()));
+
+        QGraphicsScene scene(0, 0, 400, 300);
+        DataManager store;
+        QCOMPARE(store.loadProject(path), 0);
+        for (ItemInfo *loaded : store.itemList)
+            loaded->setItemToScene(&scene);
+        const GraphicsFlexibleFrame *frame = store.itemList.first()->frame;
+        QCOMPARE(frame->curRect, QRectF(placed, stored.size()));
+        QCOMPARE(frame->angle, angle);
+        QCOMPARE(store.itemList.at(1)->frame->curRect, QRectF(10, 20, 30, 25));
+        QCOMPARE(frame->scene(), &scene);
+        QVERIFY(frame->isSelected());
+    }
+
     void emptyProject()
     {
         DataManager store;

@@ -202,6 +202,9 @@ private slots:
         QTest::newRow("past the right edge") << QSizeF(30, 30) << QPointF(390, 10) << QRectF(370, 10, 30, 30);
         QTest::newRow("past the bottom edge") << QSizeF(30, 30) << QPointF(10, 290) << QRectF(10, 270, 30, 30);
         QTest::newRow("inside") << QSizeF(20, 10) << QPointF(50, 60) << QRectF(50, 60, 20, 10);
+        // Where a saved item may stand, but a new one is fitted in.
+        QTest::newRow("3 mm beyond the left edge") << QSizeF(20, 10) << QPointF(-3, 60) << QRectF(0, 60, 20, 10);
+        QTest::newRow("3 mm beyond the top edge") << QSizeF(20, 10) << QPointF(50, -3) << QRectF(50, 0, 20, 10);
         QTest::newRow("exactly the work area") << QSizeF(400, 300) << QPointF(0, 0) << QRectF(0, 0, 400, 300);
     }
 

@@ -202,6 +202,74 @@ private slots:
             QCOMPARE(item->frame->scene(), scene());
     }
 
+    // The work-area check lets an item be saved up to 5 mm beyond the left
+    // and top edges: reopened, every item stands where it was saved and the
+    // job is the same. The drawing is 28 x 18 mm; turned by 90 degrees it
+    // covers 18 x 28 mm about the same centre, 5 mm further in on the left
+    // and out on the top.
+    void reopenedProjectKeepsEveryPlace_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("angle");
+        QTest::newRow("3 mm beyond the left") << "posXEdit" << "-3.15" << "";
+        QTest::newRow("3 mm beyond the top") << "posYEdit" << "-3.15" << "";
+        QTest::newRow("turned, 3 mm beyond the left") << "posXEdit" << "-8.15" << "90";
+        QTest::newRow("turned, 3 mm beyond the top") << "posYEdit" << "1.85" << "90";
+    }
+
+    void reopenedProjectKeepsEveryPlace()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, angle);
+        window->show();
+        drop({writeDrawing(*dir, "star.svg"), writeDrawing(*dir, "moon.svg", {"#ff0000", "#0000ff"})});
+        QCOMPARE(data->ImageItem().size(), 2);
+        ItemInfo *star = data->ImageItem().first();
+        scene()->clearSelection();
+        star->frame->setSelected(true);
+        // Typed into the editor bar as the user does.
+        const auto enter = [this](const QString &name, const QString &text) {
+            auto *edit = window->findChild<QAbstractSpinBox *>(name);
+            QVERIFY(edit);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        if (!angle.isEmpty())
+            enter("rotateEdit", angle);
+        enter(box, typed);
+        const QRectF area = scene()->sceneRect();
+        QVERIFY(!area.contains(star->frame->placedShape()));
+        const QList<QPair<QRectF, double>> saved {{star->frame->curRect, star->frame->angle},
+                                                  {data->ImageItem().at(1)->frame->curRect,
+                                                   data->ImageItem().at(1)->frame->angle}};
+        QCOMPARE(saved.first().second, angle.isEmpty() ? 0.0 : 90.0);
+        data->createGcode();
+        const QStringList job = data->getGcode();
+
+        const QString path = dir->filePath("edge");
+        QCOMPARE(saveAs(path), QStringLiteral("0"));
+        window->onClickNewProject();
+        QVERIFY(data->ImageItem().isEmpty());
+        answerNextFileDialog(path + ".vnp");
+        window->onClickLoad();
+        QCOMPARE(formalNames(), QStringList({"star.svg", "moon.svg"}));
+        for (int i = 0; i < saved.size(); ++i) {
+            const GraphicsFlexibleFrame *frame = data->ImageItem().at(i)->frame;
+            QCOMPARE(frame->scene(), scene());
+            QCOMPARE(frame->curRect, saved.at(i).first);
+            QCOMPARE(frame->angle, saved.at(i).second);
+        }
+        data->createGcode();
+        QCOMPARE(data->getGcode(), job);
+        // Saved again as it stands, the project still passes the check.
+        data->isSaved = false;
+        QCOMPARE(window->onClickSave(), 0);
+    }
+
     void saveWritesToTheOpenProject()
     {
         const QString path = writeNativeProject("kept.vnp", {"star.svg"});

@@ -4,6 +4,7 @@
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/storedItemLimits.h"
 #include "graphics/vectorImageItem.h"
+#include "graphics/workAreaCheck.h"
 #include "transfer/imgParser.h"
 #include "transfer/svgParser.h"
 
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 const QStringList RasterSuffixList = {QStringLiteral("jpeg"), QStringLiteral("jpg"),
                                       QStringLiteral("bmp"),  QStringLiteral("png"),
@@ -163,7 +165,13 @@ void ItemInfo::setItemToScene(QGraphicsScene *scene)
     const double W = area.width();
     const double H = area.height();
     QRectF &rect = frame->curRect;
-    if (!area.contains(frame->placedShape())) {
+    // A frame read from a project was saved where the work-area check let
+    // it stand, slack beyond the edges included: moved now, the reopened job
+    // would burn elsewhere than the saved one.
+    const bool stored = std::exchange(placedAsStored, false);
+    const QRectF shape = frame->placedShape();
+    const bool kept = area.contains(shape) || (stored && WorkAreaCheck::acceptedArea(area).contains(shape));
+    if (!kept) {
         if (rect.width() > W || rect.height() > H) {
             const double factor = std::min(W / rect.width(), H / rect.height());
             rect.setSize(QSizeF(rect.width() * factor, rect.height() * factor));

@@ -64,6 +64,9 @@ public:
 
     void setPosX(double x);
     void setPosY(double y);
+    // Puts the frame on the canvas, fitted into the work area; a frame just
+    // read from a project file keeps its stored geometry wherever the
+    // work-area check accepts it.
     void setItemToScene(QGraphicsScene *scene);
     bool inWorkArea(QRectF area) const;
     void removeItemFromScene(QGraphicsScene *scene);
@@ -90,6 +93,10 @@ public:
 
 private:
     void makeFrame();
+
+    // Set by the project-file reader: the first placement keeps the stored
+    // geometry wherever the work-area check accepts it.
+    bool placedAsStored = false;
 
     // Everything the parser's toGcode depends on, taken when the item's G-code
     // was last written: the parser's data, the settings, the frame's

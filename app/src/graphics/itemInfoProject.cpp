@@ -71,6 +71,7 @@ EN_LOAD_STATE ItemInfo::setup(const QJsonObject &obj)
                             obj.value(QStringLiteral("Width")).toDouble(),
                             obj.value(QStringLiteral("Height")).toDouble());
     frame->angle = obj.value(QStringLiteral("Rotation")).toDouble();
+    placedAsStored = true;
     const QJsonArray rows = obj.value(QStringLiteral("DetailPAth")).toArray();
     if (rows.size() > StoredItemLimits::MaxParamRows) {
         qCritical() << QStringLiteral("There are too many parameter rows.");

@@ -3,6 +3,7 @@
 #include "common/dataManager.h"
 #include "common/jobGroups.h"
 #include "common/sysParam.h"
+#include "graphics/workAreaCheck.h"
 #include "machine/vandroMachine.h"
 #include "ui/command/commandManager.h"
 #include "ui/dialogs/errMesDialog.h"
@@ -129,10 +130,8 @@ bool MainDialog::ungroupAndCheckWorkArea()
 
 int MainDialog::checkProcessAreaOfImages()
 {
-    const QRectF workArea = scene->sceneRect();
-    // 5 mm of slack beyond the left and top edges only.
     const QMap<QString, QString> outside =
-        dataManager->dataCheck(QRectF(-5, -5, workArea.width() + 5, workArea.height() + 5));
+        dataManager->dataCheck(WorkAreaCheck::acceptedArea(scene->sceneRect()));
     if (outside.isEmpty())
         return 0;
     showErrStrings(outside);
