@@ -123,7 +123,8 @@ bool deriveRows(const QJsonObject &params, QList<ParamData *> *rows)
             continue;
 
         // One colour: one row of the pass's count. Several: the colours in
-        // turn, once per pass of the count, each row of one pass.
+        // turn, once per pass of the count, each row of one pass; a count of
+        // 0 gives them once without passes, a negative one not at all.
         const bool single = enabled.size() == 1;
         const int repetitions = single || times == 0 ? 1 : std::max<int>(times, 0);
         if (tooManyRows(rows->size() + qint64(repetitions) * enabled.size()))
