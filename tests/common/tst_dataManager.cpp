@@ -5,6 +5,7 @@
 #include "presets/libraryListedData.h"
 #include "presets/materialListedData.h"
 #include "support/itemFixture.h"
+#include "support/messageRecorder.h"
 #include "transfer/parserCore.h"
 #include "transfer/svgParser.h"
 
@@ -212,6 +213,32 @@ private slots:
         QCOMPARE(states.value(text), LOAD_STATE_UNSUPPORTED);
         QCOMPARE(states.value(missing), LOAD_STATE_LOAD_FAILED);
         QVERIFY(store.itemList.isEmpty());
+    }
+
+    // One row per colour, at most as many as a project item holds: a
+    // drawing of more colours does not load, so no project is saved that
+    // would not open again. (Collecting 65,537 colours takes the parser some
+    // seconds.)
+    void drawingOfMoreColoursThanAnItemHoldsIsRefused()
+    {
+        QByteArray lines;
+        for (int i = 0; i < 65537; ++i)
+            lines += QStringLiteral("<line x2=\"10\" y2=\"10\" stroke=\"#%1\"/>")
+                         .arg(i, 6, 16, QLatin1Char('0'))
+                         .toLatin1();
+        const QString many = ItemFixture::text(
+            dir, "many.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20mm\" height=\"20mm\" "
+                             "viewBox=\"0 0 20 20\">" + lines + "</svg>");
+        const QString good = file("good.svg");
+        DataManager store;
+        QMap<QString, EN_LOAD_STATE> states;
+        MessageRecorder recorder;
+        const QList<ItemInfo *> items = store.loadImage({many, good}, &states);
+        QCOMPARE(states.value(many), LOAD_STATE_LOAD_FAILED);
+        QCOMPARE(recorder.count("There are too many parameter rows."), 1);
+        QCOMPARE(formalNames(items), QStringList{"good.svg"});
+        QCOMPARE(states.value(good), LOAD_STATE_SUCCESS);
+        store.appendItems(items);
     }
 
     void changeOrder_data()
