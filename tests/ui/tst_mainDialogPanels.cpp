@@ -80,7 +80,7 @@ double selectedTextContrast(const QImage &picture, const QColor &selection, QCol
                 area |= QRect(x, y, 1, 1);
         }
     }
-    if (area.width() < 10 || area.height() < 10)
+    if (area.width() < 3 || area.height() < 8)
         return 0;
     double ratio = 1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
