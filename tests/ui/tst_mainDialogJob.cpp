@@ -20,11 +20,13 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -515,6 +517,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), wireText(job), linkWait);
         QCOMPARE(firmware->received().count("G90\nM80\n"), 1);
         QCOMPARE(progress.last(), 100);
+    }
+
+    // The progress window belongs to the main window: a dialog transient for
+    // it, whose title bar has no button that could hide it while the job
+    // runs. With VANDRO_SCREENSHOT set, the screen is saved there meanwhile.
+    void progressWindowStaysWithTheMainWindow()
+    {
+        importTwoDrawings();
+        firmware->setWithholdGrants(true);
+        startJob();
+        ProgressDialog *dialog = progressDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QString target = qEnvironmentVariable("VANDRO_SCREENSHOT");
+        if (!target.isEmpty()) {
+            QTest::qWait(1000); // the window manager's frames
+            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(target));
+        }
+        QCOMPARE(dialog->parentWidget(), window.get());
+        QCOMPARE(dialog->windowType(), Qt::Dialog);
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        for (const Qt::WindowType button :
+             {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+            QVERIFY(!flags.testFlag(button));
+        const QWindow *handle = dialog->windowHandle();
+        QVERIFY(handle);
+        QCOMPARE(handle->type(), Qt::Dialog);
+        QCOMPARE(handle->transientParent(), window->windowHandle());
+        QCOMPARE(handle->modality(), Qt::ApplicationModal);
+
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ResetButton")), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        firmware->setWithholdGrants(false);
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->stopCount(), 1, linkWait);
     }
 
     // The trace's end reaches the window after the job was started: the

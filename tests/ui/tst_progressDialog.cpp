@@ -85,13 +85,12 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(dialog.isWindow());
-        if (withParent) {
-            QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-            QCOMPARE(dialog.parentWidget(), &window);
-        } else {
-            QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
-        }
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        // A dialog whatever its owner is: the main window's own kind would
+        // leave it a free-standing window that a window manager minimises
+        // on its own.
+        QCOMPARE(dialog.windowType(), Qt::Dialog);
+        QCOMPARE(dialog.parentWidget(), withParent ? &window : nullptr);
     }
 
     void progressValues_data()

@@ -6,22 +6,16 @@
 #include <QHideEvent>
 #include <QShowEvent>
 
-namespace {
-
-Qt::WindowFlags withoutTitleButtons(Qt::WindowFlags flags)
-{
-    flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    return flags | Qt::CustomizeWindowHint;
-}
-
-} // namespace
-
 ProgressDialog::ProgressDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui_ProgressDialog)
 {
-    // Without a parent there are no flags to borrow: start from our own.
-    setWindowFlags(withoutTitleButtons(parent ? parent->windowFlags() : windowFlags()));
+    // A dialog, so that a window manager makes it transient for its owner:
+    // kept above the main window and minimised and restored with it, never
+    // hidden on its own while the job runs. The title bar asks for no
+    // minimise, maximise or close button; some window managers (openbox)
+    // draw theirs all the same.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Progress"));
     connect(ui->ProcessButton, SIGNAL(toggled(bool)), this, SIGNAL(onProcess(bool)));

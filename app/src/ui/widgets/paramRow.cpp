@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyleOption>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -49,12 +50,24 @@ short numberOf(const QLineEdit *edit, int top)
 
 }
 
+// Qt's boxes take the focus from the wheel too (Qt::WheelFocus) and step at
+// once. Without it, an unfocused box ignores the wheel, which then goes on to
+// the widgets around it, up to the panel list's scroll area.
 ParamRow::comboBox::comboBox(bool isRaster, QWidget *parent)
     : QComboBox(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     addItem(engraveText());
     if (!isRaster)
         addItem(cutText());
+}
+
+void ParamRow::comboBox::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 void ParamRow::comboBox::setType(PARAM_USE_TYPE type)
@@ -67,6 +80,20 @@ void ParamRow::comboBox::setType(PARAM_USE_TYPE type)
 PARAM_USE_TYPE ParamRow::comboBox::currentType() const
 {
     return currentText() == cutText() ? PARAM_USE_CUT : PARAM_USE_ENGRAVE;
+}
+
+ParamRow::spinBox::spinBox(QWidget *parent)
+    : QSpinBox(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ParamRow::spinBox::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QSpinBox::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 ParamRow::lineColor::lineColor(QWidget *parent)
@@ -116,7 +143,7 @@ ParamRow::ParamRow(bool isRaster, ParamData *data, QObject *parent, QWidget *cel
     colorSwatch->setObjectName(QStringLiteral("PathColor"));
     colorSwatch->setCursor(Qt::PointingHandCursor);
 
-    speedBox = new QSpinBox(cellParent);
+    speedBox = new spinBox(cellParent);
     speedBox->setStyleSheet(QLatin1String(speedBoxStyle));
     speedBox->setSingleStep(50);
     speedBox->setRange(minSpeed, maxSpeed);

@@ -5,12 +5,13 @@
 #include <QColor>
 #include <QComboBox>
 #include <QObject>
+#include <QSpinBox>
 #include <QValidator>
 #include <QWidget>
 
 class QLineEdit;
 class QPaintEvent;
-class QSpinBox;
+class QWheelEvent;
 
 // The five cell widgets of one parameter-table row, bound to one ParamData:
 // every edit is written back at once and marks the project modified.
@@ -19,6 +20,10 @@ class ParamRow : public QObject
     Q_OBJECT
 
 public:
+    // The boxes of a row take wheel steps only while they hold the keyboard
+    // focus from a click or Tab; over any other box the wheel scrolls the
+    // panel list, so a wheel turned to scroll never changes a row on its way.
+
     // The use-type cell; a raster item offers "Engrave" only.
     class comboBox : public QComboBox
     {
@@ -26,6 +31,19 @@ public:
         explicit comboBox(bool isRaster, QWidget *parent = nullptr);
         void setType(PARAM_USE_TYPE type);
         PARAM_USE_TYPE currentType() const;
+
+    protected:
+        void wheelEvent(QWheelEvent *event) override;
+    };
+
+    // The head-speed cell.
+    class spinBox : public QSpinBox
+    {
+    public:
+        explicit spinBox(QWidget *parent = nullptr);
+
+    protected:
+        void wheelEvent(QWheelEvent *event) override;
     };
 
     // The colour cell; its object name "PathColor" marks it as a drag handle.
