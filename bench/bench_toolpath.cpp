@@ -1,5 +1,7 @@
 #include "common/sysParam.h"
+#include "support/peakMemory.h"
 #include "support/shownWindow.h"
+#include "support/svgFixture.h"
 #include "transfer/paramData.h"
 #include "transfer/seekTimeSorter.h"
 #include "transfer/svgParser.h"
@@ -13,12 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -209,61 +207,24 @@ void BM_ToGcodeSlowFilledDrawing(benchmark::State &state)
     state.counters["gcode_elements"] = gcode.size();
 }
 
-// One filled polygon of 200 x 100 mm whose teeth reach from its top edge to
-// its bottom edge: every hatch row crosses every tooth. Its outline is
-// burned too (a shape without a stroke gets a black one).
-QString teethPolygon(int teeth)
-{
-    const double period = 200.0 / teeth;
-    QString points = QStringLiteral("0,100 ");
-    for (int i = 0; i < teeth; ++i) {
-        const double left = i * period;
-        const double right = left + period / 2;
-        points += QString("%1,0 %2,0 %2,100 %3,100 ").arg(left).arg(right).arg(left + period);
-    }
-    return QString("<polygon points=\"%1\" fill=\"black\" stroke=\"none\"/>").arg(points);
-}
-
-// A line "<name>: <value> kB" of /proc/self/status, in kB; -1 when absent.
-long statusKb(const std::string &name)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, name.size() + 1, name + ":") == 0)
-            return std::stol(line.substr(name.size() + 1));
-    }
-    return -1;
-}
-
-// Resets the peak resident size to the current one; false where the
-// system cannot.
-bool resetPeakMemory()
-{
-    malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.close();
-    return bool(clear);
-}
-
-// The toolpath of the teeth polygon as the window builds it for the
-// estimate after the drop: time, and the peak memory above what the
-// process held before.
+// The toolpath of the teeth drawing (every hatch row crosses every tooth) as
+// the window builds it for the estimate after the drop: time, and the peak
+// memory above what the process held before. BM_DropTeethToEstimate
+// (bench_import) times the same drawing dropped on the shown window.
 void BM_ToGcodeFilledTeeth(benchmark::State &state)
 {
     const int teeth = int(state.range(0));
     SysParam::getInstance()->setEffectiveFill(true);
     SysParam::getInstance()->setFillPitch(0.4);
     SvgParser parser;
-    const QString body = teethPolygon(teeth);
-    if (!loadDrawing(&parser, body, 200, 100)) {
+    QTemporaryDir dir;
+    const QByteArray drawing = SvgFixture::teethDrawing(teeth);
+    if (!SvgFixture::load(&parser, dir, drawing)) {
         state.SkipWithError("drawing did not load");
         return;
     }
     ParamData row(QColor("#000000"), 3000, 50, PARAM_USE_ENGRAVE, 1);
-    const bool peakKnown = resetPeakMemory();
-    const long before = statusKb("VmRSS");
+    const PeakMemory memory;
     qint64 characters = 0;
     for (auto _ : state) {
         const QStringList gcode = parser.toGcode(1, 0, 0, 1, 0, 0, {&row});
@@ -271,9 +232,9 @@ void BM_ToGcodeFilledTeeth(benchmark::State &state)
         for (const QString &piece : gcode)
             characters += piece.size();
     }
-    if (peakKnown && before >= 0)
-        state.counters["peak_mb"] = double(statusKb("VmHWM") - before) / 1024.0;
-    state.counters["svg_kb"] = body.size() / 1024.0;
+    if (memory.isKnown())
+        state.counters["peak_mb"] = memory.peakMb();
+    state.counters["svg_kb"] = drawing.size() / 1024.0;
     state.counters["gcode_chars"] = double(characters);
 }
 
