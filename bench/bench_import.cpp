@@ -10,7 +10,9 @@
 #include "ui/widgets/verticalOrderedWidget.h"
 #include "../app/src/ui/ui_mainDialog.h"
 
+#include "support/peakMemory.h"
 #include "support/simulatedPortList.h"
+#include "support/svgFixture.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -386,6 +388,60 @@ void BM_DropToReady(benchmark::State &state, const QString &file)
     if (rsvg > 0.0)
         state.counters["vs_rsvg"] = best.ready / rsvg;
 }
+
+// A filled polygon whose teeth every hatch row crosses (SvgFixture), dropped
+// on the shown window with fill on: from the drop until the estimate of the
+// job shows, which builds the hatched toolpath on the GUI thread; the peak
+// memory of the whole drop.
+void BM_DropTeethToEstimate(benchmark::State &state)
+{
+    const int teeth = int(state.range(0));
+    const QString file = folder().filePath(QStringLiteral("teeth-%1.svg").arg(teeth));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        state.SkipWithError("drawing not written");
+        return;
+    }
+    out.write(SvgFixture::teethDrawing(teeth));
+    out.close();
+    SysParam *settings = SysParam::getInstance();
+    const bool fill = settings->getEffectiveFill();
+    const double pitch = settings->getFillPitch();
+    settings->setEffectiveFill(true);
+    settings->setFillPitch(0.4);
+    ShownWindow &window = shownWindow();
+    window.newProject();
+    DropFigures last;
+    double peak = 0.0;
+    for (auto _ : state) {
+        const PeakMemory memory;
+        last = dropOnCanvas(window, file);
+        peak = std::max(peak, memory.peakMb());
+        if (!last.ok) {
+            state.SkipWithError("the drop was not painted and estimated in time");
+            break;
+        }
+        state.SetIterationTime(last.estimate);
+        window.newProject();
+    }
+    settings->setEffectiveFill(fill);
+    settings->setFillPitch(pitch);
+    if (!last.ok)
+        return;
+    state.counters["estimate_ms"] = last.estimate * 1e3;
+    state.counters["ready_ms"] = last.ready * 1e3;
+    state.counters["block_ms"] = last.longestBlock * 1e3;
+    state.counters["gcode_ms"] = last.gcode * 1e3;
+    state.counters["peak_mb"] = peak;
+}
+BENCHMARK(BM_DropTeethToEstimate)
+    ->ArgName("teeth")
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 // ---- Synthetic: a tracer's drawing through the store and a panel ----
 

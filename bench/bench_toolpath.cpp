@@ -1,5 +1,7 @@
 #include "common/sysParam.h"
+#include "support/peakMemory.h"
 #include "support/shownWindow.h"
+#include "support/svgFixture.h"
 #include "transfer/paramData.h"
 #include "transfer/seekTimeSorter.h"
 #include "transfer/svgParser.h"
@@ -205,6 +207,37 @@ void BM_ToGcodeSlowFilledDrawing(benchmark::State &state)
     state.counters["gcode_elements"] = gcode.size();
 }
 
+// The toolpath of the teeth drawing (every hatch row crosses every tooth) as
+// the window builds it for the estimate after the drop: time, and the peak
+// memory above what the process held before. BM_DropTeethToEstimate
+// (bench_import) times the same drawing dropped on the shown window.
+void BM_ToGcodeFilledTeeth(benchmark::State &state)
+{
+    const int teeth = int(state.range(0));
+    SysParam::getInstance()->setEffectiveFill(true);
+    SysParam::getInstance()->setFillPitch(0.4);
+    SvgParser parser;
+    QTemporaryDir dir;
+    const QByteArray drawing = SvgFixture::teethDrawing(teeth);
+    if (!SvgFixture::load(&parser, dir, drawing)) {
+        state.SkipWithError("drawing did not load");
+        return;
+    }
+    ParamData row(QColor("#000000"), 3000, 50, PARAM_USE_ENGRAVE, 1);
+    const PeakMemory memory;
+    qint64 characters = 0;
+    for (auto _ : state) {
+        const QStringList gcode = parser.toGcode(1, 0, 0, 1, 0, 0, {&row});
+        characters = 0;
+        for (const QString &piece : gcode)
+            characters += piece.size();
+    }
+    if (memory.isKnown())
+        state.counters["peak_mb"] = memory.peakMb();
+    state.counters["svg_kb"] = drawing.size() / 1024.0;
+    state.counters["gcode_chars"] = double(characters);
+}
+
 // The program's log lines are not the benchmark's output.
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -213,6 +246,12 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 BENCHMARK(BM_SortBySeekTime)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToGcodeFilled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToGcodeOutlines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToGcodeFilledTeeth)
+    ->ArgName("teeth")
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToGcodeSlowFilledDrawing)
     ->ArgNames({"drawing", "mm"})
     ->ArgsProduct({{0, 1, 2, 3, 4}, {30, 100}})

@@ -489,19 +489,30 @@ private slots:
                                      "There is invalid data.", "Existing invalid data."}));
     }
 
-    // A picture of a few kilobytes may state 144 million pixels: it is
-    // refused from its header, before anything is decoded.
+    // A picture of a few kilobytes may state 144 million pixels, a GIF of 35
+    // bytes a screen of 67 million: it is refused from its header, before
+    // anything is decoded.
+    void oversizedPictureRefused_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("PNG") << blankPng(12000, 12000) << "Picture of 12000 x 12000 pixels is too large to load.";
+        QTest::newRow("GIF screen") << pixelGif(8193, 8192) << "Picture of 8193 x 8192 pixels is too large to load.";
+    }
+
     void oversizedPictureRefused()
     {
+        QFETCH(QByteArray, picture);
+        QFETCH(QString, message);
         DataManager store;
         QJsonObject object = canvasObject(96, 12000, 12000);
         object.insert("paths", QJsonArray{QJsonObject{
-            {"src", "data:image/png;base64," + QString::fromLatin1(blankPng(12000, 12000).toBase64())}}});
+            {"src", "data:image/png;base64," + QString::fromLatin1(picture.toBase64())}}});
         const QString path = write("huge.vnw", project({params("huge.png")}, {object}));
         QVERIFY(QFileInfo(path).size() < 100 * 1024);
         MessageRecorder recorder;
         QCOMPARE(store.loadBrowserProject(path), 603);
-        QCOMPARE(recorder.count("Picture of 12000 x 12000 pixels is too large to load."), 1);
+        QCOMPARE(recorder.count(message), 1);
         QCOMPARE(recorder.count("Failed to load Img"), 1);
         QVERIFY(store.itemList.isEmpty());
     }

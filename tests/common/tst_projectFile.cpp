@@ -361,15 +361,27 @@ private slots:
     }
 
     // A file of a few hundred kilobytes may state a picture of 900 million
-    // pixels: it is refused from the picture's header, before any decoding.
+    // pixels, a GIF of 35 bytes a screen of 268 million: it is refused from
+    // the picture's header, before any decoding.
+    void oversizedStoredPictureRefused_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("PNG") << blankPng(30000, 30000) << "Picture of 30000 x 30000 pixels is too large to load.";
+        QTest::newRow("GIF screen") << pixelGif(16383, 16383)
+                                    << "Picture of 16383 x 16383 pixels is too large to load.";
+    }
+
     void oversizedStoredPictureRefused()
     {
+        QFETCH(QByteArray, picture);
+        QFETCH(QString, message);
         QJsonObject obj = readJson(savedProject("huge.vnp"));
         QJsonArray images = obj.value("Image").toArray();
-        QJsonObject picture = images.at(1).toObject();
-        QCOMPARE(picture.value("ImageType").toInt(), 1);
-        picture.insert("ImageData", QJsonObject{{"ImageData", QString::fromLatin1(blankPng(30000, 30000).toBase64())}});
-        images.replace(1, picture);
+        QJsonObject item = images.at(1).toObject();
+        QCOMPARE(item.value("ImageType").toInt(), 1);
+        item.insert("ImageData", QJsonObject{{"ImageData", QString::fromLatin1(picture.toBase64())}});
+        images.replace(1, item);
         obj.insert("Image", images);
         const QString path = dir.filePath("huge.vnp");
         QVERIFY(writeBytes(path, QJsonDocument(obj).toJson()));
@@ -378,7 +390,7 @@ private slots:
         DataManager store;
         messages.clear();
         QCOMPARE(store.loadProject(path), 603);
-        QVERIFY(messages.contains("warning Picture of 30000 x 30000 pixels is too large to load."));
+        QVERIFY(messages.contains("warning " + message));
         QVERIFY(messages.contains("critical Failed to load Img"));
     }
 

@@ -58,3 +58,25 @@ QByteArray blankPng(int width, int height)
     appendChunk(png, "IEND", QByteArray());
     return png;
 }
+
+QByteArray pixelGif(int screenWidth, int screenHeight)
+{
+    QByteArray gif("GIF89a");
+    const auto word = [&gif](int value) {
+        gif.append(char(value & 0xff));
+        gif.append(char((value >> 8) & 0xff));
+    };
+    word(screenWidth);
+    word(screenHeight);
+    // A global table of two colours, black and white.
+    gif.append(QByteArray::fromHex("800000" "000000ffffff"));
+    gif.append(char(0x2c));
+    word(0);
+    word(0);
+    word(1);
+    word(1);
+    gif.append(char(0));
+    // Code size 2: clear, colour 0, end.
+    gif.append(QByteArray::fromHex("0202440100" "3b"));
+    return gif;
+}

@@ -26,3 +26,17 @@ bool SvgFixture::load(SvgParser *parser, const QTemporaryDir &dir, const QByteAr
     file.close();
     return parser->loadFile(path);
 }
+
+QByteArray SvgFixture::teethDrawing(int teeth)
+{
+    const double period = 200.0 / teeth;
+    QString points = QStringLiteral("0,100 ");
+    for (int i = 0; i < teeth; ++i) {
+        const double left = i * period;
+        const double right = left + period / 2;
+        points += QStringLiteral("%1,0 %2,0 %2,100 %3,100 ").arg(left).arg(right).arg(left + period);
+    }
+    return document(QStringLiteral("<polygon points=\"%1\" fill=\"black\" stroke=\"none\"/>").arg(points),
+                    QStringLiteral("width=\"200mm\" height=\"100mm\" viewBox=\"0 0 200 100\""),
+                    QStringLiteral("<?xml version=\"1.0\"?>\n<!-- CorelDraw -->\n"));
+}

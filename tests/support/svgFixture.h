@@ -18,4 +18,9 @@ public:
     // Writes text as dir/name and loads it into parser.
     static bool load(SvgParser *parser, const QTemporaryDir &dir, const QByteArray &text,
                      const QString &name = QStringLiteral("drawing.svg"));
+    // A drawing of 200 x 100 mm at 96 dpi: one filled polygon whose teeth
+    // reach from its top edge to its bottom edge, so that every hatch row
+    // crosses every tooth. Its outline is burned too (a shape without a
+    // stroke gets a black one).
+    static QByteArray teethDrawing(int teeth);
 };

@@ -84,16 +84,17 @@ QString pngData(const QImage &image)
 
 // Qt reads GIF but does not write it. This writes a GIF whose LZW stream
 // starts the code table afresh every two pixels, so every code is 3 bits wide
-// and no compression is needed. Palette: 0 black, 1 white.
-QByteArray gifOf(const QImage &image)
+// and no compression is needed. Palette: 0 black, 1 white. The logical
+// screen is the picture's size unless one is given.
+QByteArray gifOf(const QImage &image, const QSize &screen = QSize())
 {
     QByteArray gif("GIF89a");
     const auto word = [&gif](int value) {
         gif.append(char(value & 0xff));
         gif.append(char((value >> 8) & 0xff));
     };
-    word(image.width());
-    word(image.height());
+    word(screen.isValid() ? screen.width() : image.width());
+    word(screen.isValid() ? screen.height() : image.height());
     gif.append(char(0x81)).append(char(0)).append(char(0));
     gif.append(QByteArray::fromHex("000000ffffff000000000000"));
     gif.append(char(0x2c));
@@ -152,6 +153,8 @@ private slots:
     void boundsTallPictures_data();
     void boundsTallPictures();
     void refusesPicturesBeyondTheDecodeBudget();
+    void gifScreenIsHeldToTheDecodeBudget_data();
+    void gifScreenIsHeldToTheDecodeBudget();
     void greyLevelsAndAlpha_data();
     void greyLevelsAndAlpha();
     void storedGreyLevels();
@@ -340,6 +343,52 @@ void TstImgParser::refusesPicturesBeyondTheDecodeBudget()
         QVERIFY(!parser.loadFile(file.fileName()));
         QCOMPARE(parser.outerSize(), QSizeF(0, 0));
     }
+}
+
+// A GIF decodes into a picture of its logical screen, however small its
+// frames: a 36-byte file can ask for a gigabyte.
+void TstImgParser::gifScreenIsHeldToTheDecodeBudget_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("16383 x 16383 screen") << QSize(16383, 16383) << false;
+    QTest::newRow("8193 x 8192 screen") << QSize(8193, 8192) << false;
+    QTest::newRow("8192 x 8193 screen") << QSize(8192, 8193) << false;
+    QTest::newRow("40 x 30 screen") << QSize(40, 30) << true;
+}
+
+void TstImgParser::gifScreenIsHeldToTheDecodeBudget()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, loads);
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::black);
+    const QByteArray gif = gifOf(pixel, screen);
+    QFile file(dir.filePath("screen.gif"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(gif);
+    file.close();
+
+    ImgParser parser(0);
+    if (!loads) {
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Picture of %1 x %2 pixels is too large to load.")
+                                                          .arg(screen.width())
+                                                          .arg(screen.height())));
+    }
+    QCOMPARE(parser.loadFile(file.fileName()), loads);
+    QCOMPARE(parser.outerSize(), loads ? QSizeF(screen) : QSizeF(0, 0));
+
+    // Stored in a project or a browser-edition object: the reader, told to
+    // read PNG, takes the GIF by its content all the same.
+    ImgParser stored(0);
+    if (!loads) {
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Picture of %1 x %2 pixels is too large to load.")
+                                                          .arg(screen.width())
+                                                          .arg(screen.height())));
+        QTest::ignoreMessage(QtCriticalMsg, "Failed to load Img");
+    }
+    QCOMPARE(stored.readData(QJsonObject{{"ImageData", QString::fromLatin1(gif.toBase64())}}), loads ? 0 : 603);
+    QCOMPARE(stored.outerSize(), loads ? QSizeF(screen) : QSizeF(0, 0));
 }
 
 void TstImgParser::greyLevelsAndAlpha_data()

@@ -2,10 +2,12 @@
 #include "transfer/paramData.h"
 #include "transfer/svgParser.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using Lines = QList<QList<QPointF>>;
@@ -90,6 +92,8 @@ private slots:
     void drawingWideCaps();
     void fullWorkAreaHatches();
     void optimizeAllMatchesItsSteps();
+    void toolpathsStayAsRecorded_data();
+    void toolpathsStayAsRecorded();
 };
 
 void TestSvgGcode::workedExample()
@@ -458,6 +462,136 @@ void TestSvgGcode::optimizeAllMatchesItsSteps()
     SvgParser::sort_by_seektime(expected);
     QVERIFY(expected.size() < lines.size());
     QCOMPARE(map.value("#000000"), expected);
+}
+
+namespace {
+
+// A filled comb of 60 x 30 mm whose teeth reach from its top to its bottom.
+QString comb(int teeth)
+{
+    const double period = 60.0 / teeth;
+    QString points = "0,30 ";
+    for (int i = 0; i < teeth; ++i) {
+        const double left = i * period;
+        points += QString("%1,0 %2,0 %2,30 %3,30 ").arg(left).arg(left + period / 2).arg(left + period);
+    }
+    return QString("<polygon points=\"%1\" fill=\"black\"/>").arg(points);
+}
+
+// Sharp teeth: every chord of the outline meets many points at almost the
+// same distance.
+QString saw(int teeth)
+{
+    QString points = "0,40 ";
+    for (int i = 0; i < teeth; ++i)
+        points += QString("%1,0 %2,40 ").arg(i * 2.0 + 1.0).arg(i * 2.0 + 2.0);
+    return QString("<polygon points=\"%1\" fill=\"#ff0000\" stroke=\"black\"/>").arg(points);
+}
+
+// A closed scribble whose strokes cross each other on every row.
+QString scribble()
+{
+    QString points;
+    for (int i = 0; i < 400; ++i) {
+        const double angle = i * 2.399963;
+        const double radius = 5.0 + std::fmod(i * 7.3, 35.0);
+        points += QString("%1,%2 ").arg(50 + radius * std::cos(angle)).arg(50 + radius * std::sin(angle));
+    }
+    return QString("<polygon points=\"%1\" fill=\"black\" fill-rule=\"evenodd\"/>").arg(points);
+}
+
+QString rings()
+{
+    QString body;
+    for (int i = 1; i <= 12; ++i)
+        body += QString("<circle cx=\"50\" cy=\"50\" r=\"%1\" fill=\"#0000ff\" stroke=\"none\"/>").arg(i * 3.7);
+    return body;
+}
+
+} // namespace
+
+// Drawings the hatch, the joining and the simplification find hard, at two
+// pitches and two placements: their G-code as recorded before those steps
+// were made faster, byte for byte.
+void TestSvgGcode::toolpathsStayAsRecorded_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QByteArray>("md5");
+
+    const struct {
+        const char *name;
+        QString body;
+    } drawings[] = {{"comb of 40 teeth", comb(40)},
+                    {"comb of 3000 teeth", comb(3000)},
+                    {"saw of 200 teeth", saw(200)},
+                    {"scribble", scribble()},
+                    {"rings", rings()}};
+    const struct {
+        double pitch;
+        bool turned;
+        int length;
+        const char *md5;
+    } records[][3] = {
+        // comb of 40 teeth
+        {{0.1, false, 373318, "0d5439b9fcbf84d37d40b566c242e76c"},
+         {0.4, false, 95558, "7ccaef98f423d6681f8d098ffd2aca0c"},
+         {0.4, true, 84612, "e90bf982580c69c2dc9a1f284578f0d3"}},
+        // comb of 3000 teeth
+        {{0.1, false, 102216, "f2895a4695a876748fdb7a32f46eb9b1"},
+         {0.4, false, 95272, "042b52b124d626c36b77667795a66124"},
+         {0.4, true, 33287, "f90a0c7986ea01bb9dedeb0cd5651f27"}},
+        // saw of 200 teeth
+        {{0.1, false, 2424824, "175136a694aff62155f154cca106327e"},
+         {0.4, false, 610911, "cdcc4bc36d472cbd84f054731169ecde"},
+         {0.4, true, 568882, "2fa7d076b12697887e3decc3188c380c"}},
+        // scribble
+        {{0.1, false, 965644, "c9c95b7844291bd9ec38d512675424aa"},
+         {0.4, false, 245531, "fcbf672e6adfefe0918b392d6ceaa2f7"},
+         {0.4, true, 236291, "410d9bf37ca72cbc9f6b0a96cc8bdaeb"}},
+        // rings
+        {{0.1, false, 189712, "7306eab465880850399d0b590288c92a"},
+         {0.4, false, 54355, "cda9340f6a4aaa34c9a5923d8731e036"},
+         {0.4, true, 53821, "a482b26ab0b0285bdd3e0fc9034a11be"}},
+    };
+    for (size_t d = 0; d < std::size(drawings); ++d) {
+        for (const auto &record : records[d]) {
+            QTest::addRow("%s, pitch %g%s", drawings[d].name, record.pitch, record.turned ? ", turned" : "")
+                << drawings[d].body << record.pitch << record.turned << record.length
+                << QByteArray(record.md5);
+        }
+    }
+}
+
+void TestSvgGcode::toolpathsStayAsRecorded()
+{
+    QFETCH(QString, body);
+    QFETCH(double, pitch);
+    QFETCH(bool, turned);
+    QFETCH(int, length);
+    QFETCH(QByteArray, md5);
+    SysParam *settings = SysParam::getInstance();
+    const double previousPitch = settings->getFillPitch();
+    const bool previousFill = settings->getEffectiveFill();
+    settings->setFillPitch(pitch);
+    settings->setEffectiveFill(true);
+    const auto parser = drawing(body, 25.4);
+    QVERIFY(parser);
+    Rows rows{{ParamData(Qt::black, 3000, 50, PARAM_USE_ENGRAVE, 1),
+               ParamData(Qt::red, 2000, 80, PARAM_USE_ENGRAVE, 1),
+               ParamData(Qt::blue, 1000, 20, PARAM_USE_ENGRAVE, 1)}};
+    const double c = turned ? std::cos(0.5) : 1.0;
+    const double s = turned ? std::sin(0.5) : 0.0;
+    const QStringList gcode = parser->toGcode(c, s, -s, c, 70.3, 10.7, rows.pointers());
+    settings->setFillPitch(previousPitch);
+    settings->setEffectiveFill(previousFill);
+
+    const QByteArray text = gcode.join(QString()).toLatin1();
+    const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+    QCOMPARE(text.size(), length);
+    QCOMPARE(digest, md5);
 }
 
 QTEST_GUILESS_MAIN(TestSvgGcode)

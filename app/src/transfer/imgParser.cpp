@@ -41,6 +41,25 @@ QSize boundedSize(QSize size)
     return size;
 }
 
+// The logical screen of a GIF, from its header (0 x 0 for any other file). Qt decodes every frame into a picture of the screen's size, while
+// the reader states the size of the first frame only.
+QSize gifScreen(QIODevice *device)
+{
+    if (!device || device->isSequential())
+        return QSize();
+    const qint64 position = device->pos();
+    if (!device->seek(0))
+        return QSize();
+    const QByteArray header = device->read(10);
+    device->seek(position);
+    if (!header.startsWith("GIF87a") && !header.startsWith("GIF89a"))
+        return QSize();
+    const auto word = [&header](int at) {
+        return int(uchar(header.at(at))) | int(uchar(header.at(at + 1))) << 8;
+    };
+    return QSize(word(6), word(8));
+}
+
 // Checks the picture's stated size against the decode budget before anything
 // is decoded. Beyond the budget, a reader that decodes straight to a smaller
 // size (when mayScale allows it) is set to the size the width and height rules
@@ -50,7 +69,10 @@ bool boundDecode(QImageReader &reader, bool mayScale)
     // A bitmap stored top-down gives its height as a negative number, and
     // decodes to the same number of rows.
     const QSize stated = reader.size();
-    const QSize size(qAbs(stated.width()), qAbs(stated.height()));
+    QSize size(qAbs(stated.width()), qAbs(stated.height()));
+    // By its content, not its format: a reader told to read PNG takes a GIF
+    // all the same.
+    size = size.expandedTo(gifScreen(reader.device()));
     if (qint64(size.width()) * qint64(size.height()) <= MaxDecodedPixels)
         return true;
     const QSize target = boundedSize(size);

@@ -5,6 +5,7 @@
 #include "transfer/flatPolylines.h"
 #include "transfer/gcodeNumber.h"
 #include "transfer/paramData.h"
+#include "transfer/polylineSimplifier.h"
 #include "transfer/seekTimeSorter.h"
 
 #include <QDebug>
@@ -27,101 +28,6 @@ double distanceSq(const QPointF &a, const QPointF &b)
     const double dx = a.x() - b.x();
     const double dy = a.y() - b.y();
     return dx * dx + dy * dy;
-}
-
-double segmentDistanceSq(const QPointF &p, const QPointF &a, const QPointF &b)
-{
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double lengthSq = dx * dx + dy * dy;
-    if (lengthSq == 0.0)
-        return distanceSq(p, a);
-    const double t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / lengthSq;
-    if (t <= 0.0)
-        return distanceSq(p, a);
-    if (t >= 1.0)
-        return distanceSq(p, b);
-    return distanceSq(p, QPointF(a.x() + dx * t, a.y() + dy * t));
-}
-
-// Douglas-Peucker marks on the stretch first..last of the points that
-// pointAt(index) gives. Iterative: a long polyline that splits one point at a
-// time must not exhaust the call stack.
-template<typename PointAt, typename Mark>
-void markDouglasPeucker(double tolerance, PointAt pointAt, int first, int last, Mark *marks,
-                        std::vector<std::pair<int, int>> &stretches)
-{
-    stretches.clear();
-    stretches.emplace_back(first, last);
-    while (!stretches.empty()) {
-        const auto [from, to] = stretches.back();
-        stretches.pop_back();
-        if (to - from < 2)
-            continue;
-        const QPointF &a = pointAt(from);
-        const QPointF &b = pointAt(to);
-        double farthest = 0.0;
-        int index = -1;
-        for (int i = from + 1; i < to; ++i) {
-            const double d = segmentDistanceSq(pointAt(i), a, b);
-            if (index < 0 || d > farthest) {
-                farthest = d;
-                index = i;
-            }
-        }
-        if (farthest > tolerance) {
-            marks[index] = true;
-            stretches.emplace_back(index, to);
-            stretches.emplace_back(from, index);
-        }
-    }
-}
-
-// Working storage of simplify, kept from one polyline to the next.
-struct SimplifyBuffers {
-    std::vector<int> radial;
-    std::vector<char> keep;
-    std::vector<std::pair<int, int>> stretches;
-};
-
-// Writes the points of simplify(points, tolerance) to out and returns their
-// count. out may be points itself or lie before it: the kept points are
-// written in order, never over a point still to be read.
-int simplifyPoints(const QPointF *points, int n, double tolerance, QPointF *out,
-                   SimplifyBuffers *buffers)
-{
-    if (n <= 1) {
-        std::copy(points, points + n, out);
-        return n;
-    }
-    // The radial pass keeps indices, not copies of the points.
-    std::vector<int> &radial = buffers->radial;
-    radial.clear();
-    radial.push_back(0);
-    bool lastKept = false;
-    for (int i = 1; i < n; ++i) {
-        lastKept = !(distanceSq(points[i], points[radial.back()]) < tolerance);
-        if (lastKept)
-            radial.push_back(i);
-    }
-    if (!lastKept)
-        radial.push_back(n - 1);
-
-    const int count = int(radial.size());
-    std::vector<char> &keep = buffers->keep;
-    keep.assign(size_t(count), 0);
-    keep[0] = 1;
-    keep[size_t(count) - 1] = 1;
-    markDouglasPeucker(
-        tolerance, [&](int i) -> const QPointF & { return points[radial[size_t(i)]]; }, 0,
-        count - 1, keep.data(), buffers->stretches);
-
-    int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        if (keep[size_t(i)])
-            out[kept++] = points[radial[size_t(i)]];
-    }
-    return kept;
 }
 
 using FlatColorMap = QMap<QString, FlatPolylines>;
@@ -185,7 +91,7 @@ void connectSegments(FlatPolylines &lines)
 }
 
 // simplify_all on polylines in one buffer, in place.
-void simplifyAll(FlatPolylines &lines, SimplifyBuffers *buffers)
+void simplifyAll(FlatPolylines &lines, PolylineSimplifier *simplifier)
 {
     std::vector<QPointF> &points = lines.points;
     int written = 0;
@@ -193,8 +99,8 @@ void simplifyAll(FlatPolylines &lines, SimplifyBuffers *buffers)
         const int from = lines.begin(k);
         const int n = lines.end(k) - from;
         lines.starts[size_t(k)] = written;
-        written += simplifyPoints(points.data() + from, n, simplifyToleranceSq,
-                                  points.data() + written, buffers);
+        written += simplifier->simplify(points.data() + from, n, simplifyToleranceSq,
+                                        points.data() + written);
     }
     points.resize(size_t(written));
 }
@@ -216,10 +122,9 @@ void collectSubPoints(const SvgParser &parser, FlatColorMap *map, const SvgTrans
     bool hatchReported = false;
     bool dashReported = false;
     bool flatReported = false;
-    // Reused from path to path: most paths are small, and every buffer grows
-    // to the largest once.
+    // Reused from path to path: most paths are small, and the buffer grows to
+    // the largest once.
     FlatPolylines lines;
-    FlatPolylines hatch;
     for (const SvgPath &path : parser.getPaths()) {
         if (!path.getSubPoint(&lines, transform, resolution, tolerance, offset, &flatPoints)
             && !flatReported) {
@@ -258,19 +163,24 @@ void collectSubPoints(const SvgParser &parser, FlatColorMap *map, const SvgTrans
                 continue;
             }
             hatchRows -= rows;
-            SvgPath::getFillLines(&hatch, lines, pitch);
-            addPolylines(&(*map)[path.getFillColor().getColorObj().name()], hatch, tolerance);
+            // Each segment joins the colour's polylines as the row makes it: a
+            // comb of many teeth gives millions of them that join into a few.
+            FlatPolylines *fill = &(*map)[path.getFillColor().getColorObj().name()];
+            SvgPath::getFillLines(lines, pitch, [fill, tolerance](const QPointF &from, const QPointF &to) {
+                const QPointF segment[2] = {from, to};
+                addPolyline(fill, segment, 2, tolerance);
+            });
         }
     }
 }
 
 void optimize(FlatColorMap &map)
 {
-    SimplifyBuffers simplifyBuffers;
+    PolylineSimplifier simplifier;
     kt::SeekOrderBuffers orderBuffers;
     for (auto it = map.begin(); it != map.end(); ++it) {
         connectSegments(it.value());
-        simplifyAll(it.value(), &simplifyBuffers);
+        simplifyAll(it.value(), &simplifier);
         kt::sortBySeekTime(it.value(), &orderBuffers);
     }
 }
@@ -417,8 +327,8 @@ void SvgParser::sort_by_seektime(QList<QList<QPointF>> &lines)
 QList<QPointF> SvgParser::simplify(const QList<QPointF> &points, double tolerance)
 {
     std::vector<QPointF> kept(points.cbegin(), points.cend());
-    SimplifyBuffers buffers;
-    const int count = simplifyPoints(kept.data(), int(kept.size()), tolerance, kept.data(), &buffers);
+    PolylineSimplifier simplifier;
+    const int count = simplifier.simplify(kept.data(), int(kept.size()), tolerance, kept.data());
     // A polyline with nothing to drop stays the same shared list.
     if (count == points.size())
         return points;
@@ -428,9 +338,10 @@ QList<QPointF> SvgParser::simplify(const QList<QPointF> &points, double toleranc
 void SvgParser::simplifyDP(double tolerance, const QList<QPointF> &points, int first, int last,
                            bool *marks)
 {
-    std::vector<std::pair<int, int>> stretches;
-    markDouglasPeucker(tolerance, [&points](int i) -> const QPointF & { return points.at(i); }, first,
-                       last, marks, stretches);
+    if (first < 0 || last >= points.size())
+        return;
+    const std::vector<QPointF> flat(points.cbegin(), points.cend());
+    PolylineSimplifier().markDouglasPeucker(tolerance, flat.data(), first, last, marks);
 }
 
 void SvgParser::makeGCodeStr(QStringList &out, const ColorSubpointMap &map,

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class SvgParser;
 
 // One element of an SVG drawing inside the vector parser: a shape, a use
@@ -128,6 +130,10 @@ public:
     static void getFillLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lines);
     // The same at the given pitch.
     static void getFillLines(FlatPolylines *out, const FlatPolylines &lines, double pitch);
+    // The same segments handed over one by one as they are made, left end
+    // first, so that a caller can join them without holding them all.
+    static void getFillLines(const FlatPolylines &lines, double pitch,
+                             const std::function<void(const QPointF &, const QPointF &)> &segment);
     // What getFillLines and getDashLines would make of the polylines: the
     // hatch rows at pitch and the dash pieces of the pattern (infinite when
     // the outline is unbounded); callers bound the work of a whole drawing.

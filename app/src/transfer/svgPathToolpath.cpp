@@ -198,6 +198,19 @@ void appendSlantedEdges(std::vector<QLineF> *edges, const QPointF *line, int n)
         add(line[n - 1], line[0]);
 }
 
+double crossingX(const QLineF &edge, double y)
+{
+    return edge.x1() + (y - edge.y1()) * (edge.x2() - edge.x1()) / (edge.y2() - edge.y1());
+}
+
+// The crossing as the active edges keep it: one that is not a number (an
+// overflow on a crafted outline) sorts first and falls outside every row.
+double orderedCrossingX(const QLineF &edge, double y)
+{
+    const double x = crossingX(edge, y);
+    return std::isnan(x) ? -HUGE_VAL : x;
+}
+
 // The x of the crossings of row y with the edges, sorted; edges the row has
 // passed are dropped from the list.
 void rowCrossings(double y, double left, double right, std::vector<QLineF> *edges,
@@ -218,7 +231,7 @@ void rowCrossings(double y, double left, double right, std::vector<QLineF> *edge
         // continues on, and horizontal edges never count.
         if (top > y)
             continue;
-        const double x = edge.x1() + (y - edge.y1()) * (edge.x2() - edge.x1()) / (edge.y2() - edge.y1());
+        const double x = crossingX(edge, y);
         if (x >= left && x <= right)
             crossings->push_back(x);
     }
@@ -226,9 +239,105 @@ void rowCrossings(double y, double left, double right, std::vector<QLineF> *edge
     std::sort(crossings->begin(), crossings->end());
 }
 
-void hatch(FlatPolylines *out, const FlatPolylines &lines, double pitch)
+// An edge between the rows it crosses first and last, with its crossing of
+// the current row.
+struct ActiveEdge {
+    QLineF edge;
+    double bottom;
+    double x;
+};
+
+bool byX(const ActiveEdge &lhs, const ActiveEdge &rhs)
 {
-    out->clear();
+    return lhs.x < rhs.x;
+}
+
+// The edges that cross the rows, kept in x order from row to row: the order
+// changes only where edges cross each other, so a row costs its crossings
+// and not a sort of them. Only the x values reach the segments, so edges of
+// equal x may stand in any order.
+class ActiveEdgeList
+{
+public:
+    explicit ActiveEdgeList(std::vector<QLineF> pending) : pending(std::move(pending)) {}
+
+    // The crossings of row y in x order; rows come in increasing y.
+    const std::vector<double> &row(double y, double left, double right)
+    {
+        size_t kept = 0;
+        for (ActiveEdge &active : edges) {
+            // Rows advance in y, so an edge ending on or above this row is done.
+            if (active.bottom <= y)
+                continue;
+            active.x = orderedCrossingX(active.edge, y);
+            edges[kept++] = active;
+        }
+        edges.resize(kept);
+        restoreOrder();
+        enter(y);
+
+        crossings.clear();
+        for (const ActiveEdge &active : edges) {
+            if (active.x >= left && active.x <= right)
+                crossings.push_back(active.x);
+        }
+        return crossings;
+    }
+
+private:
+    // Insertion sort while the edges are nearly in order; a row where many
+    // edges swap (a scribble of crossing strokes) is sorted outright.
+    void restoreOrder()
+    {
+        const size_t budget = 4 * edges.size() + 64;
+        size_t moves = 0;
+        for (size_t i = 1; i < edges.size(); ++i) {
+            if (!(edges[i].x < edges[i - 1].x))
+                continue;
+            const ActiveEdge moving = edges[i];
+            size_t k = i;
+            while (k > 0 && moving.x < edges[k - 1].x) {
+                edges[k] = edges[k - 1];
+                --k;
+                if (++moves > budget) {
+                    edges[k] = moving;
+                    std::sort(edges.begin(), edges.end(), byX);
+                    return;
+                }
+            }
+            edges[k] = moving;
+        }
+    }
+
+    // Edges whose upper end the row has reached join the list in x order.
+    void enter(double y)
+    {
+        const size_t before = edges.size();
+        while (next < pending.size()) {
+            const QLineF &edge = pending[next];
+            if (std::min(edge.y1(), edge.y2()) > y)
+                break;
+            const double bottom = std::max(edge.y1(), edge.y2());
+            ++next;
+            if (bottom <= y)
+                continue;
+            edges.push_back({edge, bottom, orderedCrossingX(edge, y)});
+        }
+        if (edges.size() == before)
+            return;
+        std::sort(edges.begin() + long(before), edges.end(), byX);
+        std::inplace_merge(edges.begin(), edges.begin() + long(before), edges.end(), byX);
+    }
+
+    std::vector<QLineF> pending; // sorted by their upper end
+    size_t next = 0;
+    std::vector<ActiveEdge> edges;
+    std::vector<double> crossings;
+};
+
+template<typename Segment>
+void hatch(const FlatPolylines &lines, double pitch, const Segment &segment)
+{
     if (!(pitch > 0.0) || !std::isfinite(pitch))
         return;
     std::vector<QLineF> pending;
@@ -245,35 +354,33 @@ void hatch(FlatPolylines *out, const FlatPolylines &lines, double pitch)
     }
     sortByTop(&pending);
 
-    std::vector<QLineF> active;
-    std::vector<double> crossings;
-    size_t nextPending = 0;
+    ActiveEdgeList active(std::move(pending));
     const double bottom = area.top() + area.height();
     const QLineF scanLine(area.left() - 1.0, 0.0, area.left() + area.width() + 1.0, 0.0);
     const double left = std::min(scanLine.x1(), scanLine.x2());
     const double right = std::max(scanLine.x1(), scanLine.x2());
     for (double y = area.top() + pitch; bottom > y; y += pitch) {
-        while (nextPending < pending.size()) {
-            const QLineF &edge = pending[nextPending];
-            if (std::min(edge.y1(), edge.y2()) > y)
-                break;
-            active.push_back(edge);
-            ++nextPending;
-        }
-        rowCrossings(y, left, right, &active, &crossings);
+        const std::vector<double> &crossings = active.row(y, left, right);
         if (crossings.size() >= 2 && crossings.size() % 2 == 0) {
             for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
                 // A vertex touching the row from above gives an empty span.
-                if (crossings[k] < crossings[k + 1]) {
-                    out->startLine();
-                    out->append(QPointF(crossings[k], y));
-                    out->append(QPointF(crossings[k + 1], y));
-                }
+                if (crossings[k] < crossings[k + 1])
+                    segment(QPointF(crossings[k], y), QPointF(crossings[k + 1], y));
             }
         }
         if (y + pitch <= y)
             break;
     }
+}
+
+void hatch(FlatPolylines *out, const FlatPolylines &lines, double pitch)
+{
+    out->clear();
+    hatch(lines, pitch, [out](const QPointF &from, const QPointF &to) {
+        out->startLine();
+        out->append(from);
+        out->append(to);
+    });
 }
 
 } // namespace
@@ -449,6 +556,12 @@ void SvgPath::getFillLines(QList<QList<QPointF>> *out, QList<QList<QPointF>> lin
 void SvgPath::getFillLines(FlatPolylines *out, const FlatPolylines &lines, double pitch)
 {
     hatch(out, lines, pitch);
+}
+
+void SvgPath::getFillLines(const FlatPolylines &lines, double pitch,
+                           const std::function<void(const QPointF &, const QPointF &)> &segment)
+{
+    hatch(lines, pitch, segment);
 }
 
 QList<QLineF> SvgPath::polygonToLines(QPolygonF polygon)
