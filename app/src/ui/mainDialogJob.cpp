@@ -2,7 +2,9 @@
 
 #include "common/dataManager.h"
 #include "common/jobGroups.h"
+#include "common/memoryHeadroom.h"
 #include "common/sysParam.h"
+#include "machine/pieceText.h"
 #include "machine/vandroMachine.h"
 #include "ui/command/commandManager.h"
 #include "ui/dialogs/errMesDialog.h"
@@ -107,11 +109,18 @@ QStringList MainDialog::createProcessGCode()
 std::optional<QList<QStringList>> MainDialog::createProcessJob()
 {
     std::optional<QList<QStringList>> job = dataManager->createJobText(createParameterGCode());
-    // The machine link counts the characters it sends in an int and the
-    // estimator joins them: the text must fit in one string.
-    if (job && !JobGroups::fitsOneText(*job)) {
+    if (!job)
+        return job;
+    // The machine link counts the characters it sends in an int, and its
+    // thread indexes every piece before the first byte goes out: the text
+    // must fit in one string, and the index in memory.
+    if (!JobGroups::fitsOneText(*job)) {
         qCritical() << QStringLiteral("The job text is longer than one text can hold.");
-        job.reset();
+        return std::nullopt;
+    }
+    if (!MemoryHeadroom::available(PieceText::indexBytes(*job) + MemoryHeadroom::ItemHeadroom)) {
+        qCritical() << QStringLiteral("Not enough memory to send the job.");
+        return std::nullopt;
     }
     return job;
 }
