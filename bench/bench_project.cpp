@@ -343,12 +343,12 @@ void storeLoadAndJob(benchmark::State &state, QString (*write)(const QTemporaryD
         const int result = store.loadProject(path);
         const double loaded = clock.nsecsElapsed() / 1e9;
         clock.restart();
-        const QList<QStringList> job = store.createJobText();
+        const std::optional<QList<QStringList>> job = store.createJobText();
         const double built = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(loaded + built);
         loadSeconds += loaded;
         jobSeconds += built;
-        if (result != 0 || store.itemList.size() != items || job.size() != items + 2) {
+        if (result != 0 || store.itemList.size() != items || !job || job->size() != items + 2) {
             state.SkipWithError("the project did not load whole");
             break;
         }

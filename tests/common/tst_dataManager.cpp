@@ -14,11 +14,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -356,7 +358,9 @@ private slots:
         ItemInfo *raster = store.itemList.at(1);
         store.itemList.at(2)->params.first()->processTimes = 0;
 
-        const QList<QStringList> groups = store.createJobText();
+        const std::optional<QList<QStringList>> built = store.createJobText();
+        QVERIFY(built);
+        const QList<QStringList> groups = *built;
         QCOMPARE(groups.size(), 5);
         store.createGcode();
         QCOMPARE(JobGroups::pieces(groups), store.getGcode());
@@ -367,7 +371,8 @@ private slots:
         raster->frame->curRect.translate(0.25, 0);
         raster->frame->setAnchorCenter();
         raster->frame->updateMatrix();
-        const QList<QStringList> again = store.createJobText();
+        const QList<QStringList> again = store.createJobText().value_or(QList<QStringList>());
+        QCOMPARE(again.size(), 5);
         QVERIFY(again.at(1).isSharedWith(groups.at(1)));
         QVERIFY(again.at(3).isSharedWith(groups.at(3)));
         QVERIFY(!again.at(2).isSharedWith(groups.at(2)));
@@ -377,6 +382,34 @@ private slots:
 
         for (ItemInfo *item : store.itemList)
             item->removeItemFromScene(&scene);
+    }
+
+    // The line feeds between the pieces count, none after the last; a text
+    // of exactly the limit is joined, one more character is refused.
+    void jobTextUpToTheLimitIsJoined_data()
+    {
+        QTest::addColumn<QList<QStringList>>("groups");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("no groups") << QList<QStringList> {} << qint64(0);
+        QTest::newRow("one empty piece") << QList<QStringList> {{""}} << qint64(0);
+        QTest::newRow("pieces in groups") << QList<QStringList> {{"G90", "M80"}, {}, {"M81\n"}} << qint64(12);
+    }
+
+    void jobTextUpToTheLimitIsJoined()
+    {
+        QFETCH(QList<QStringList>, groups);
+        QFETCH(qint64, size);
+        QCOMPARE(JobGroups::textSize(groups), size);
+        QCOMPARE(JobGroups::textLimit(), JobGroups::MaxTextSize);
+        JobGroups::setTextLimit(size);
+        const auto restore = qScopeGuard([] { JobGroups::setTextLimit(JobGroups::MaxTextSize); });
+        QVERIFY(JobGroups::fitsOneText(groups));
+        QCOMPARE(qint64(JobGroups::joined(groups).size()), size);
+        if (size == 0)
+            return;
+        JobGroups::setTextLimit(size - 1);
+        QVERIFY(!JobGroups::fitsOneText(groups));
+        QVERIFY_EXCEPTION_THROWN(JobGroups::joined(groups), std::length_error);
     }
 
     void clearingKeepsPathAndFlag()

@@ -1,5 +1,7 @@
 #include "transfer/processTimeCalculator.h"
 
+#include "common/jobGroups.h"
+
 #include <QPointer>
 #include <QSignalSpy>
 #include <QThread>
@@ -49,6 +51,7 @@ private slots:
     void groupsAreEstimatedAsTheirJoinedText_data();
     void groupsAreEstimatedAsTheirJoinedText();
     void requestsWhileBusyLeaveOneRerun();
+    void textLongerThanOneStringHasNoEstimate();
     void threadStopsWithTheCalculator();
 
 private:
@@ -145,6 +148,37 @@ void TstProcessTimeCalculator::requestsWhileBusyLeaveOneRerun()
     QTest::qWait(200);
     QCOMPARE(finished.count(), 2);
     QCOMPARE(rerun.count(), 1);
+}
+
+// Pieces that share one string of 64 million characters, 17 times over: their
+// text would be longer than a QString holds. The thread reports no estimate,
+// instead of the program ending, and takes the next request.
+void TstProcessTimeCalculator::textLongerThanOneStringHasNoEstimate()
+{
+    const QString piece(64 * 1024 * 1024, QLatin1Char('0'));
+    QStringList pieces;
+    for (int i = 0; i < 17; ++i)
+        pieces << piece;
+    const QList<QStringList> groups {{TwelveSeconds}, pieces};
+    QVERIFY(JobGroups::textSize(groups) > JobGroups::MaxTextSize);
+
+    ProcessTimeCalculator calculator;
+    QSignalSpy finished(&calculator, SIGNAL(calcurateFinished(QTime)));
+    QSignalSpy failed(&calculator, SIGNAL(estimateFailed()));
+    QSignalSpy rerun(&calculator, SIGNAL(callRecalcurateRequest()));
+    calculator.setCalculating(true);
+    calculator.calculate(groups);
+    calculator.setUpdateRequest(true);
+    QVERIFY(failed.wait(30000));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(rerun.count(), 1);
+    QVERIFY(!calculator.isCalculating());
+
+    request(calculator, TwelveSeconds);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.first().first().toTime(), QTime(0, 0, 12));
+    QCOMPARE(failed.count(), 1);
 }
 
 void TstProcessTimeCalculator::threadStopsWithTheCalculator()

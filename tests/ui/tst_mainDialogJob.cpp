@@ -1,4 +1,5 @@
 #include "common/dataManager.h"
+#include "common/jobGroups.h"
 #include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
@@ -6,6 +7,7 @@
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
 #include "ui/graphicArea/maintenanceView.h"
+#include "transfer/svgParser.h"
 #include "ui/mainDialog.h"
 
 #include "support/contrast.h"
@@ -21,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -31,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -108,6 +112,17 @@ struct BoxWatch
             timeoutMs);
     }
     ~BoxWatch() { *armed = false; }
+};
+
+// A drawing whose G-code finds memory exhausted, as one too big for it does.
+class ExhaustedParser : public SvgParser
+{
+public:
+    explicit ExhaustedParser(const SvgParser &other) : SvgParser(other) {}
+    QStringList toGcode(double, double, double, double, double, double, QList<ParamData *>) override
+    {
+        throw std::bad_alloc();
+    }
 };
 
 // Blocks the calling thread, without running its event loop, until the
@@ -265,6 +280,70 @@ private slots:
         QVERIFY(received.endsWith("M81\nS0\nG0X0Y0\n"));
         QCOMPARE(progress.last(), 100);
         QCOMPARE(firmware->violationCount(), 0);
+    }
+
+    // A job that does not fit: memory runs out while an item's G-code is
+    // written, or its text is longer than one string holds. The time shows
+    // no estimate, Start says why and sends nothing; once the job fits
+    // again, both work as before.
+    void jobThatDoesNotFitIsNeitherEstimatedNorSent_data()
+    {
+        QTest::addColumn<bool>("memoryRunsOut");
+        QTest::newRow("memory runs out") << true;
+        QTest::newRow("text longer than one string") << false;
+    }
+
+    void jobThatDoesNotFitIsNeitherEstimatedNorSent()
+    {
+        QFETCH(bool, memoryRunsOut);
+        ItemInfo *item = importTwoDrawings().last();
+        ParserCore *parser = item->parser;
+        ExhaustedParser exhausted(*static_cast<SvgParser *>(parser));
+        if (memoryRunsOut)
+            item->parser = &exhausted;
+        else
+            JobGroups::setTextLimit(100);
+        const auto fitAgain = [item, parser] {
+            item->parser = parser;
+            JobGroups::setTextLimit(JobGroups::MaxTextSize);
+        };
+        auto restore = qScopeGuard(fitAgain);
+
+        QLabel *time = window->findChild<QLabel *>(QStringLiteral("NeedTime"));
+        QTest::mouseClick(button("CalcNeedTime"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(time->text(), QStringLiteral("Required Time"), linkWait);
+
+        MessageRecorder recorder;
+        AnsweredBox question;
+        AnsweredBox refusal;
+        whenModalShown([&question, &refusal](QWidget *widget) {
+            QMessageBox *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->button(QMessageBox::Yes))
+                return false;
+            question.title = box->windowTitle();
+            answerBox(&refusal, QMessageBox::Ok);
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        });
+        QTest::mouseClick(button("StartProcessing"), Qt::LeftButton);
+        QCOMPARE(question.title, QStringLiteral("Warning"));
+        QCOMPARE(refusal.count, 1);
+        QCOMPARE(refusal.title, QStringLiteral("CRITICAL"));
+        QCOMPARE(refusal.text,
+                 QStringLiteral("The job is too large for the memory of this computer.\nNothing was sent to the machine."));
+        QVERIFY(!progressDialog()->isVisible());
+        QTest::qWait(300);
+        QCOMPARE(firmware->received(), QByteArray());
+        QCOMPARE(recorder.count(QStringLiteral("VandroMachine::run()")), 0);
+        QVERIFY(progress.isEmpty());
+
+        fitAgain();
+        restore.dismiss();
+        QTest::mouseClick(button("CalcNeedTime"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(time->text().startsWith(QStringLiteral("Required Times :  ")), linkWait);
+        const QStringList job = expectedJob();
+        startJob();
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->received(), wireText(job), linkWait);
     }
 
     // 5 mm of slack beyond the left and top edges, none beyond the others.

@@ -1,5 +1,6 @@
 #include "common/dataManager.h"
 
+#include "common/jobGroups.h"
 #include "common/memoryHeadroom.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "transfer/parserCore.h"
@@ -10,6 +11,7 @@
 #include <QtDebug>
 
 #include <new>
+#include <stdexcept>
 
 DataManager::DataManager() = default;
 
@@ -299,26 +301,42 @@ void DataManager::modified()
 void DataManager::createGcode()
 {
     gcodeList.clear();
-    gcodeList.append(QStringLiteral("~\nG30\n"));
-    gcodeList.append(QStringLiteral("G90\nM80\n"));
-    for (ItemInfo *item : qAsConst(itemList)) {
-        item->transformToGcode();
-        gcodeList.append(item->gcode);
+    const std::optional<QList<QStringList>> job = createJobText();
+    if (!job)
+        return;
+    try {
+        gcodeList = JobGroups::pieces(*job);
+    } catch (const std::bad_alloc &) {
+        qCritical() << QStringLiteral("Not enough memory for the job's Gcode.");
     }
-    gcodeList.append(QStringLiteral("M81\nS0\nG0X0Y0\n"));
 }
 
-QList<QStringList> DataManager::createJobText()
+std::optional<QList<QStringList>> DataManager::createJobText(const QStringList &leading)
 {
-    QList<QStringList> groups;
-    groups.reserve(itemList.size() + 2);
-    groups.append(QStringList {QStringLiteral("~\nG30\n"), QStringLiteral("G90\nM80\n")});
-    for (ItemInfo *item : qAsConst(itemList)) {
-        item->transformToGcode();
-        groups.append(item->gcode);
+    // Every build of the job passes here, for the estimate and for a start
+    // alike. A job too big for memory (thousands of drawings, a row of many
+    // passes, a fill of many rows) must end the build, not the program.
+    try {
+        QList<QStringList> groups;
+        groups.reserve(itemList.size() + 3);
+        if (!leading.isEmpty())
+            groups.append(leading);
+        groups.append(QStringList {QStringLiteral("~\nG30\n"), QStringLiteral("G90\nM80\n")});
+        for (ItemInfo *item : qAsConst(itemList)) {
+            item->transformToGcode();
+            groups.append(item->gcode);
+        }
+        groups.append(QStringList {QStringLiteral("M81\nS0\nG0X0Y0\n")});
+        return groups;
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
     }
-    groups.append(QStringList {QStringLiteral("M81\nS0\nG0X0Y0\n")});
-    return groups;
+    // The lines of the items written before memory ran out would hold it
+    // still; the next build writes them again.
+    for (ItemInfo *item : qAsConst(itemList))
+        item->releaseGcode();
+    qCritical() << QStringLiteral("Not enough memory to build the job.");
+    return std::nullopt;
 }
 
 QStringList DataManager::getGcode() const

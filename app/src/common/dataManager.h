@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class GraphicsFlexibleFrame;
 class GroupInfo;
 class LibraryListedData;
@@ -86,13 +88,17 @@ public:
     void createGcode();
     QStringList getGcode() const;
     // The same job as createGcode(), in groups of pieces: every piece of
-    // every group in order, joined with line feeds, is the job text. One
-    // group for the frame's opening pieces, each item's own gcode list, one
-    // for the closing piece. A group per item rather than a piece per line,
-    // so that the job is built, compared and handed to another thread by
-    // sharing the items' lists, whatever their size; the threads that read
-    // the text join it. gcodeList is left alone.
-    QList<QStringList> createJobText();
+    // every group in order, joined with line feeds, is the job text. The
+    // given leading pieces as a group (none when empty), one group for the
+    // frame's opening pieces, each item's own gcode list, one for the
+    // closing piece. A group per item rather than a piece per line, so that
+    // the job is built, compared and handed to another thread by sharing the
+    // items' lists, whatever their size; the threads that read the text join
+    // it. gcodeList is left alone.
+    // Nothing when memory runs out while the job is built: the project stays
+    // as it was, and the items let go of the lines written so far so that
+    // the program has its memory back.
+    std::optional<QList<QStringList>> createJobText(const QStringList &leading = QStringList());
     QRectF processRange() const;
 
     int saveProject(QString path);

@@ -1,16 +1,47 @@
 #include "common/jobGroups.h"
 
-#include <limits>
+#include <atomic>
+#include <stdexcept>
 
-QString JobGroups::joined(const QList<QStringList> &groups)
+namespace {
+
+std::atomic<qint64> currentTextLimit {JobGroups::MaxTextSize};
+
+} // namespace
+
+qint64 JobGroups::textLimit()
+{
+    return currentTextLimit.load();
+}
+
+void JobGroups::setTextLimit(qint64 characters)
+{
+    currentTextLimit.store(qBound<qint64>(0, characters, MaxTextSize));
+}
+
+qint64 JobGroups::textSize(const QList<QStringList> &groups)
 {
     qint64 size = 0;
     for (const QStringList &group : groups) {
         for (const QString &piece : group)
             size += piece.size() + 1;
     }
+    // No line feed after the last piece.
+    return qMax<qint64>(0, size - 1);
+}
+
+bool JobGroups::fitsOneText(const QList<QStringList> &groups)
+{
+    return textSize(groups) <= textLimit();
+}
+
+QString JobGroups::joined(const QList<QStringList> &groups)
+{
+    const qint64 size = textSize(groups);
+    if (size > textLimit())
+        throw std::length_error("a job text longer than one string holds");
     QString text;
-    text.reserve(int(qBound<qint64>(0, size - 1, std::numeric_limits<int>::max())));
+    text.reserve(int(size));
     bool first = true;
     for (const QStringList &group : groups) {
         for (const QString &piece : group) {

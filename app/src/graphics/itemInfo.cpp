@@ -333,6 +333,12 @@ void ItemInfo::transformToGcode()
     writtenGcodeInputs = std::move(inputs);
 }
 
+void ItemInfo::releaseGcode()
+{
+    writtenGcodeValid = false;
+    gcode = QStringList();
+}
+
 bool ItemInfo::isRaster() const
 {
     return frame && frame->rotateGripHidden;

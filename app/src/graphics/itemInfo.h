@@ -76,6 +76,9 @@ public:
     // Keeps the lines written last while nothing the parser reads has
     // changed, so that an unchanged item hands out the very same list.
     void transformToGcode();
+    // Lets go of the lines written last; the next transformToGcode writes
+    // them anew.
+    void releaseGcode();
     bool isRaster() const;
     void applyProcessRange(QRectF *range) const;
     bool isSkipData() const;

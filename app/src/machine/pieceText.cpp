@@ -16,8 +16,17 @@ PieceText::PieceText(const QList<QStringList> &groups) : groups(groups)
     indexPieces();
 }
 
+size_t PieceText::indexBytes(const QList<QStringList> &groups)
+{
+    size_t count = 0;
+    for (const QStringList &group : groups)
+        count += size_t(group.size());
+    return qMax<size_t>(count, 1) * sizeof(const QString *);
+}
+
 void PieceText::indexPieces()
 {
+    pieces.reserve(indexBytes(groups) / sizeof(const QString *));
     for (const QStringList &group : qAsConst(groups)) {
         for (const QString &piece : group)
             pieces.push_back(&piece);

@@ -29,6 +29,10 @@ public:
     // Every piece of every group, in order.
     explicit PieceText(const QList<QStringList> &groups);
 
+    // The memory the text of these groups takes beyond the pieces
+    // themselves: its index of every piece, made in one block.
+    static size_t indexBytes(const QList<QStringList> &groups);
+
     bool isEmpty() const;
     Position end() const;
     QChar at(const Position &position) const;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The estimator's worker: lives in the estimation thread and runs one estimate
 // per request, in the order the requests arrive.
 class ProcessTimeCalculateBehavior : public QObject
@@ -22,4 +24,9 @@ public slots:
 signals:
     // Whole seconds: a time of day would wrap after 24 hours.
     void processFinished(int seconds);
+    // The text did not fit in memory, or in one string: there is no estimate.
+    void processFailed();
+
+private:
+    void report(std::optional<int> seconds);
 };

@@ -12,6 +12,7 @@ ProcessTimeCalculator::ProcessTimeCalculator()
 {
     behavior->moveToThread(thread);
     connect(behavior, SIGNAL(processFinished(int)), this, SLOT(onCalculateFinished(int)));
+    connect(behavior, SIGNAL(processFailed()), this, SLOT(onCalculateFailed()));
     connect(this, SIGNAL(calcurateStart(QString)), behavior, SLOT(processStart(QString)));
     qRegisterMetaType<QList<QStringList>>("QList<QStringList>");
     connect(this, SIGNAL(calcurateStart(QList<QStringList>)), behavior,
@@ -69,6 +70,18 @@ void ProcessTimeCalculator::onCalculateFinished(int seconds)
     setCalculating(false);
     emit estimateFinished(seconds);
     emit calcurateFinished(QTime(0, 0, 0, 0).addSecs(seconds));
+    announceRerun();
+}
+
+void ProcessTimeCalculator::onCalculateFailed()
+{
+    setCalculating(false);
+    emit estimateFailed();
+    announceRerun();
+}
+
+void ProcessTimeCalculator::announceRerun()
+{
     if (hasUpdateRequest()) {
         setUpdateRequest(false);
         emit callRecalcurateRequest();

@@ -40,12 +40,18 @@ signals:
     // wraps after 24 hours.
     void estimateFinished(int seconds);
     void calcurateFinished(QTime);
+    // The estimate ended without a result: its text did not fit in memory.
+    void estimateFailed();
     void callRecalcurateRequest();
 
 public slots:
     void onCalculateFinished(int seconds);
+    void onCalculateFailed();
 
 private:
+    // A re-run asked for while the estimate ran is announced, once.
+    void announceRerun();
+
     std::atomic<bool> calculating{false};
     std::atomic<bool> updateRequest{false};
     QThread *thread = nullptr;

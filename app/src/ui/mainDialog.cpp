@@ -333,6 +333,7 @@ void MainDialog::connectionInit()
     connect(ui->ReturnToOrigin, SIGNAL(clicked()), this, SLOT(onClickReturnOrigin()));
     connect(ui->CalcNeedTime, SIGNAL(clicked()), this, SLOT(wrapperEstimationTime()));
     connect(timeCalculator, SIGNAL(estimateFinished(int)), this, SLOT(showEstimationTime(int)));
+    connect(timeCalculator, SIGNAL(estimateFailed()), this, SLOT(showNoEstimationTime()));
     connect(timeCalculator, SIGNAL(callRecalcurateRequest()), this, SLOT(wrapperEstimationTime()));
     connect(commandManager, SIGNAL(update()), this, SLOT(onUpdateParam()));
     // Undo and redo change the job without marking it modified.

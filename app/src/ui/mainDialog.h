@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <functional>
+#include <optional>
 
 class AfterRepaint;
 class CommandManager;
@@ -132,6 +133,7 @@ private slots:
     // estimated last.
     void queueEstimationTime();
     void runQueuedEstimationTime();
+    void showNoEstimationTime();
 
 private:
     // Construction steps, in the order the constructor runs them.
@@ -169,8 +171,9 @@ private:
     // Job control.
     void processStart();
     QStringList createProcessGCode();
-    // The same job in groups (JobGroups), as the machine link takes it.
-    QList<QStringList> createProcessJob();
+    // The same job in groups (JobGroups), as the machine link takes it;
+    // nothing when it does not fit in memory or in one text.
+    std::optional<QList<QStringList>> createProcessJob();
     // The two parameter lines, and the log lines that tell them.
     QStringList parameterGCode() const;
     void logParameterGCode() const;

@@ -2,8 +2,10 @@
 
 #include "common/dataManager.h"
 #include "common/jobGroups.h"
+#include "common/memoryHeadroom.h"
 #include "common/sysParam.h"
 #include "graphics/workAreaCheck.h"
+#include "machine/pieceText.h"
 #include "machine/vandroMachine.h"
 #include "ui/command/commandManager.h"
 #include "ui/dialogs/errMesDialog.h"
@@ -61,8 +63,6 @@ void MainDialog::onClickProcess()
     // gone off or the port may have been lost: check again before sending.
     if (answer != QMessageBox::Yes || !isAlive() || machine->isJobQueued() || !machineReadyForJob())
         return;
-    progressDialog->setModal(true);
-    progressDialog->show();
     processStart();
 }
 
@@ -85,20 +85,45 @@ bool MainDialog::machineReadyForJob()
 
 void MainDialog::processStart()
 {
+    // Built before the progress window shows: a job that does not fit is
+    // refused with nothing sent.
+    const std::optional<QList<QStringList>> job = createProcessJob();
+    if (!job) {
+        showErrMes(QtCriticalMsg, tr("The job is too large for the memory of this computer.\n"
+                                     "Nothing was sent to the machine."));
+        return;
+    }
+    progressDialog->setModal(true);
+    progressDialog->show();
     // In groups that share the items' lines: the machine link's thread joins
     // them, so Start costs the GUI thread no more for a job of pictures.
-    machine->setGCode(createProcessJob());
+    machine->setGCode(*job);
     machine->start();
 }
 
 QStringList MainDialog::createProcessGCode()
 {
-    return JobGroups::pieces(createProcessJob());
+    const std::optional<QList<QStringList>> job = createProcessJob();
+    return job ? JobGroups::pieces(*job) : QStringList();
 }
 
-QList<QStringList> MainDialog::createProcessJob()
+std::optional<QList<QStringList>> MainDialog::createProcessJob()
 {
-    return QList<QStringList> {createParameterGCode()} + dataManager->createJobText();
+    std::optional<QList<QStringList>> job = dataManager->createJobText(createParameterGCode());
+    if (!job)
+        return job;
+    // The machine link counts the characters it sends in an int, and its
+    // thread indexes every piece before the first byte goes out: the text
+    // must fit in one string, and the index in memory.
+    if (!JobGroups::fitsOneText(*job)) {
+        qCritical() << QStringLiteral("The job text is longer than one text can hold.");
+        return std::nullopt;
+    }
+    if (!MemoryHeadroom::available(PieceText::indexBytes(*job) + MemoryHeadroom::ItemHeadroom)) {
+        qCritical() << QStringLiteral("Not enough memory to send the job.");
+        return std::nullopt;
+    }
+    return job;
 }
 
 QStringList MainDialog::createParameterGCode()

@@ -54,9 +54,13 @@ void MainDialog::requestEstimationTime(bool forced)
         timeCalculator->setUpdateRequest(true);
         return;
     }
-    const QList<QStringList> job = QList<QStringList> {parameterGCode()} + dataManager->createJobText();
+    const std::optional<QList<QStringList>> job = dataManager->createJobText(parameterGCode());
+    if (!job) {
+        showNoEstimationTime();
+        return;
+    }
     // The same job has the same estimate: the one shown or the one coming.
-    if (!forced && sameJob(job, estimatedJobText))
+    if (!forced && sameJob(*job, estimatedJobText))
         return;
     if (timeCalculator->isCalculating()) {
         timeCalculator->setUpdateRequest(true);
@@ -65,10 +69,22 @@ void MainDialog::requestEstimationTime(bool forced)
     timeCalculator->setCalculating(true);
     ui->NeedTime->setText(tr("Calculating Required Times...  "));
     logParameterGCode();
-    estimatedJobText = job;
+    estimatedJobText = *job;
     // Joined on the estimator's thread: the GUI thread's part does not grow
     // with the job.
-    timeCalculator->calculate(job);
+    timeCalculator->calculate(*job);
+}
+
+// The job did not fit in memory, to be built or to be estimated: the label
+// shows no time, and the next request tries again.
+void MainDialog::showNoEstimationTime()
+{
+    estimatedJobText.clear();
+    // What a running estimate finds is of an earlier job; the re-run after
+    // it finds the job as it is then.
+    if (timeCalculator->isCalculating())
+        timeCalculator->setUpdateRequest(true);
+    ui->NeedTime->setText(tr("Required Time"));
 }
 
 void MainDialog::updateEstimationTime(QTime time)
