@@ -20,6 +20,7 @@
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
 #include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
 #include "ui/widgets/paramWidget.h"
 
@@ -408,13 +409,18 @@ void BM_WindowPhotoMemory(benchmark::State &state)
             return;
         }
         const QStringList shots = shown.photos(Photos);
-        shown.untilPainted();
         const double heapBefore = heapMegabytes();
         const double residentBefore = residentKilobytes() / 1024.0;
         QElapsedTimer clock;
         clock.start();
-        if (shots.size() != Photos || !shown.addItems(shots) || !shown.untilPainted()) {
+        if (shots.size() != Photos || !shown.addItems(shots)) {
             state.SkipWithError("the photographs were not shown");
+            return;
+        }
+        // Painted once laid out, whether or not a paint came before.
+        shown.view->viewport()->update();
+        if (!shown.untilPainted()) {
+            state.SkipWithError("the canvas did not paint");
             return;
         }
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
@@ -455,8 +461,10 @@ void BM_WindowLoadClearCycles(benchmark::State &state)
         state.counters["rss_open_MB"] = residentKilobytes() / 1024.0;
         newProject(shown);
         const double cleared = residentKilobytes() / 1024.0;
-        if (cycle++ == 0)
+        if (cycle++ == 0) {
             state.counters["rss_cleared_first_MB"] = cleared;
+            state.counters["heap_cleared_first_MB"] = heapMegabytes();
+        }
         state.counters["rss_cleared_last_MB"] = cleared;
         state.counters["heap_cleared_last_MB"] = heapMegabytes();
         state.ResumeTiming();

@@ -1,5 +1,6 @@
 #include "common/dataManager.h"
 
+#include "common/freedMemory.h"
 #include "common/memoryHeadroom.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "transfer/parserCore.h"
@@ -117,6 +118,7 @@ void DataManager::freeClearedItems()
         else
             destroy(item);
     }
+    FreedMemory::giveBack();
 }
 
 QList<ItemInfo *> DataManager::keptItems() const

@@ -1,15 +1,34 @@
 #include "transfer/processTimeCalculateBehavior.h"
 
+#include "common/freedMemory.h"
 #include "common/jobGroups.h"
 #include "transfer/processTime.h"
 
-void ProcessTimeCalculateBehavior::processStart(QString gcode)
+namespace {
+
+// Whatever the estimate built from the text is freed on return.
+int estimatedSeconds(const QString &gcode)
 {
     const ProcessTime estimate(gcode);
-    emit processFinished(estimate.calc());
+    return estimate.calc();
+}
+
+} // namespace
+
+// An estimate works through lists as long as the job, megabytes for every
+// photograph in it; this thread's heap would keep that memory once it is
+// freed, so it is handed back before the result goes out.
+void ProcessTimeCalculateBehavior::processStart(QString gcode)
+{
+    const int seconds = estimatedSeconds(gcode);
+    gcode.clear();
+    FreedMemory::giveBack();
+    emit processFinished(seconds);
 }
 
 void ProcessTimeCalculateBehavior::processStart(QList<QStringList> groups)
 {
-    processStart(JobGroups::joined(groups));
+    const int seconds = estimatedSeconds(JobGroups::joined(groups));
+    FreedMemory::giveBack();
+    emit processFinished(seconds);
 }
