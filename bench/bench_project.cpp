@@ -476,6 +476,7 @@ void BM_WindowLoadClearCycles(benchmark::State &state)
 BENCHMARK(BM_WindowPhotoMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowLoadClearCycles)
     ->ArgName("pictures")
+    ->Arg(1000)
     ->Arg(10000)
     ->Iterations(3)
     ->UseManualTime()
