@@ -12,11 +12,15 @@
 // the time the window takes to clear such a project for a new one; and the
 // project store alone loading them and building their job at 10,000, 20,000
 // and 50,000 items.
+//
+// Memory: what a photograph of 2 megapixels holds on the canvas, and load and
+// clear cycles of 10,000 small pictures in the window (some gigabytes).
 #include "common/dataManager.h"
 #include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
 #include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
 #include "ui/widgets/paramWidget.h"
 
@@ -26,6 +30,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+
+#include <malloc.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -67,6 +73,13 @@ qint64 residentKilobytes()
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return 0;
+}
+
+// Bytes the heap has handed out and not taken back, mapped blocks included.
+double heapMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 QList<ParamWidget *> panels(const ShownWindow &shown)
@@ -379,6 +392,95 @@ BENCHMARK_CAPTURE(buildJob, Pictures, writePicturesProject)->Apply(largeProjects
 BENCHMARK_CAPTURE(buildJob, Drawings, writeDrawingsProject)->Apply(largeProjects);
 BENCHMARK_CAPTURE(storeLoadAndJob, Pictures, writePicturesProject)->Apply(largeProjectsInTheStore);
 BENCHMARK_CAPTURE(storeLoadAndJob, Drawings, writeDrawingsProject)->Apply(largeProjectsInTheStore);
+
+namespace {
+
+// What a photograph of 2 megapixels holds on the canvas: 50 of them dropped
+// on the shown window, laid out over the work area and painted, with the
+// estimate of their job shown. Reported per photograph: the rise of the heap
+// in use and of the resident set. Target: 6 MB at most.
+void BM_WindowPhotoMemory(benchmark::State &state)
+{
+    constexpr int Photos = 50;
+    for (auto _ : state) {
+        ShownWindow shown; // no machine: the link keeps searching
+        if (!shown.open()) {
+            state.SkipWithError("the window did not come up");
+            return;
+        }
+        const QStringList shots = shown.photos(Photos);
+        const double heapBefore = heapMegabytes();
+        const double residentBefore = residentKilobytes() / 1024.0;
+        QElapsedTimer clock;
+        clock.start();
+        if (shots.size() != Photos || !shown.addItems(shots)) {
+            state.SkipWithError("the photographs were not shown");
+            return;
+        }
+        // Painted once laid out, whether or not a paint came before.
+        shown.view->viewport()->update();
+        if (!shown.untilPainted()) {
+            state.SkipWithError("the canvas did not paint");
+            return;
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        state.counters["heap_MB_per_photo"] = (heapMegabytes() - heapBefore) / Photos;
+        state.counters["rss_MB_per_photo"] = (residentKilobytes() / 1024.0 - residentBefore) / Photos;
+        state.counters["target_MB_per_photo"] = 6;
+    }
+}
+
+// Cycles of opening a project of small pictures in the shown window and
+// starting a new project, as a user goes from one big project to the next:
+// the resident set and the heap in use before the first open, with the
+// project open, and after each New Project (first and last cycle). What is
+// freed must go back to the system, and no cycle may keep anything.
+void BM_WindowLoadClearCycles(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    ShownWindow shown; // no machine: the link keeps searching
+    const QString path = openAndWrite(state, shown, writePicturesProject, items);
+    if (path.isEmpty()) {
+        state.SkipWithError("the project could not be written");
+        return;
+    }
+    newProject(shown);
+    state.counters["rss_before_MB"] = residentKilobytes() / 1024.0;
+    state.counters["heap_before_MB"] = heapMegabytes();
+    int cycle = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool opened = openOnCanvas(shown, path, items);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        if (!opened) {
+            state.SkipWithError("the project was not shown");
+            break;
+        }
+        state.PauseTiming();
+        state.counters["rss_open_MB"] = residentKilobytes() / 1024.0;
+        newProject(shown);
+        const double cleared = residentKilobytes() / 1024.0;
+        if (cycle++ == 0) {
+            state.counters["rss_cleared_first_MB"] = cleared;
+            state.counters["heap_cleared_first_MB"] = heapMegabytes();
+        }
+        state.counters["rss_cleared_last_MB"] = cleared;
+        state.counters["heap_cleared_last_MB"] = heapMegabytes();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_WindowPhotoMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowLoadClearCycles)
+    ->ArgName("pictures")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -173,6 +173,8 @@ private slots:
     void interfaceAnswers();
     void canvasDocument();
     void canvasDocumentRenders();
+    void canvasDocumentDrawsAsStored_data();
+    void canvasDocumentDrawsAsStored();
 
 private:
     QString write(const QImage &image, const QString &name, const char *format = nullptr);
@@ -683,6 +685,76 @@ void TstImgParser::canvasDocumentRenders()
     QVERIFY(light(5, 15));
     QVERIFY(light(25, 15));
     QCOMPARE(qAlpha(canvas.pixel(15, 15)), 255);
+}
+
+namespace {
+
+// The picture embedded in a canvas document, decoded as the renderer keeps it.
+QImage embeddedPicture(const QByteArray &document)
+{
+    QDomDocument parsed;
+    if (!parsed.setContent(document))
+        return QImage();
+    const QString href = parsed.documentElement().firstChildElement().attribute("xlink:href");
+    QImage image;
+    image.loadFromData(QByteArray::fromBase64(href.section(',', 1).toLatin1()), "PNG");
+    return image;
+}
+
+QImage rendered(const QByteArray &document, const QSize &size)
+{
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QSvgRenderer renderer(document);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderer.render(&painter);
+    return canvas;
+}
+
+} // namespace
+
+void TstImgParser::canvasDocumentDrawsAsStored_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("at its size") << QSize(5, 3);
+    QTest::newRow("enlarged 4 times") << QSize(20, 12);
+    QTest::newRow("enlarged 2.6 times, unevenly") << QSize(13, 9);
+    QTest::newRow("reduced") << QSize(3, 2);
+}
+
+// The canvas keeps the picture as grey levels, one byte a pixel, and draws
+// exactly what the colour picture of the project file would draw: stored
+// grey levels too, at any scale.
+void TstImgParser::canvasDocumentDrawsAsStored()
+{
+    QFETCH(QSize, size);
+    const QImage stored = pictureOf({"XabX.", "c.Xd.", "XXeab"}, {{'a', qRgb(1, 1, 1)},
+                                                              {'b', qRgb(100, 100, 100)},
+                                                              {'c', qRgb(128, 128, 128)},
+                                                              {'d', qRgb(200, 200, 200)},
+                                                              {'e', qRgb(254, 254, 254)}});
+    ImgParser parser(0);
+    QCOMPARE(parser.readData(QJsonObject{{"ImageData", pngData(stored)}}), 0);
+    const QByteArray document = parser.toByte();
+
+    const QImage kept = embeddedPicture(document);
+    QCOMPARE(kept.format(), QImage::Format_Grayscale8);
+    QCOMPARE(kept.size(), stored.size());
+    for (int y = 0; y < stored.height(); ++y) {
+        for (int x = 0; x < stored.width(); ++x)
+            QCOMPARE(kept.pixel(x, y), stored.pixel(x, y));
+    }
+
+    // The same document with the project file's picture in it.
+    QJsonObject obj;
+    parser.writeDown(obj);
+    QByteArray asStored = document;
+    const QByteArray greyData = document.mid(document.indexOf("base64,") + 7).split('"').first();
+    asStored.replace(greyData, obj.value("ImageData").toString().toLatin1());
+    QVERIFY(asStored != document);
+    QCOMPARE(embeddedPicture(asStored).format(), QImage::Format_ARGB32);
+    QCOMPARE(rendered(document, size), rendered(asStored, size));
 }
 
 QTEST_MAIN(TstImgParser)

@@ -1,5 +1,6 @@
 #include "common/dataManager.h"
 
+#include "common/freedMemory.h"
 #include "common/jobGroups.h"
 #include "common/memoryHeadroom.h"
 #include "graphics/graphicsFlexibleFrame.h"
@@ -119,6 +120,7 @@ void DataManager::freeClearedItems()
         else
             destroy(item);
     }
+    FreedMemory::giveBack();
 }
 
 QList<ItemInfo *> DataManager::keptItems() const

@@ -58,6 +58,8 @@ public:
     DataManager &operator=(const DataManager &) = delete;
 
     void dataClear();
+    // Frees what the rule above releases and hands the freed memory back to
+    // the system.
     void freeClearedItems();
     // Every item the store keeps alive, in the project or not: what the copy
     // list may still make copies of.

@@ -292,6 +292,22 @@ QByteArray ImgParser::toPng() const
         for (int x = 0; x < width; ++x)
             line[x] = qRgba(in[x], in[x], in[x], 255);
     }
+    return pngOf(image);
+}
+
+// The canvas renderer keeps the picture decoded for as long as the item
+// lives: as grey levels it holds one byte per pixel where the colour picture
+// of the project file would hold four, and it draws the same.
+QByteArray ImgParser::toGreyPng() const
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), pixels + size_t(y) * size_t(width), size_t(width));
+    return pngOf(image);
+}
+
+QByteArray ImgParser::pngOf(const QImage &image)
+{
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -310,7 +326,7 @@ QByteArray ImgParser::toByte()
     image.setAttribute(QStringLiteral("width"), QString::number(width));
     image.setAttribute(QStringLiteral("height"), QString::number(height));
     image.setAttribute(QStringLiteral("xlink:href"),
-                       QStringLiteral("data:image/png;base64,") + QString::fromLatin1(toPng().toBase64()));
+                       QStringLiteral("data:image/png;base64,") + QString::fromLatin1(toGreyPng().toBase64()));
     svg.appendChild(image);
     document.appendChild(svg);
     return document.toByteArray(1);

@@ -41,7 +41,11 @@ private:
     void froydSteinbergMethod();
     void binarization();
     static unsigned char saturated_add(unsigned char value, int delta);
+    // The picture as the project file stores it (opaque colour pixels), and
+    // as the canvas document shows it (grey levels).
     QByteArray toPng() const;
+    QByteArray toGreyPng() const;
+    static QByteArray pngOf(const QImage &image);
     QStringList rowPieces(int row, bool leftToRight) const;
 
     static QPointF applyTransform(const QPointF &p, double a, double b, double c, double d,

@@ -1,5 +1,6 @@
 #include "transfer/processTimeCalculateBehavior.h"
 
+#include "common/freedMemory.h"
 #include "common/jobGroups.h"
 #include "transfer/processTime.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // The estimate of the text that makeText gives, or nothing when memory ran
 // out or the text is longer than one string holds: the thread goes on and
-// takes the next request.
+// takes the next request. Whatever the estimate built is freed on return.
 template<typename MakeText>
 std::optional<int> estimateOf(const MakeText &makeText)
 {
@@ -29,7 +30,9 @@ std::optional<int> estimateOf(const MakeText &makeText)
 
 void ProcessTimeCalculateBehavior::processStart(QString gcode)
 {
-    report(estimateOf([&gcode] { return gcode; }));
+    const std::optional<int> seconds = estimateOf([&gcode] { return gcode; });
+    gcode.clear();
+    report(seconds);
 }
 
 void ProcessTimeCalculateBehavior::processStart(QList<QStringList> groups)
@@ -37,8 +40,12 @@ void ProcessTimeCalculateBehavior::processStart(QList<QStringList> groups)
     report(estimateOf([&groups] { return JobGroups::joined(groups); }));
 }
 
+// An estimate works through lists as long as the job, megabytes for every
+// photograph in it; this thread's heap would keep that memory once it is
+// freed, so it is handed back before the result goes out.
 void ProcessTimeCalculateBehavior::report(std::optional<int> seconds)
 {
+    FreedMemory::giveBack();
     if (seconds) {
         emit processFinished(*seconds);
         return;

@@ -185,6 +185,9 @@ void MainDialog::clearCurrentProject()
     qDeleteAll(ui->ParamDisplayArea->findChildren<ParamWidget *>());
     dataManager->dataClear();
     commandManager->clearHistory();
+    // The estimated job shares the items' G-code lines: kept, it would hold
+    // them past the clear.
+    estimatedJobText.clear();
     dataManager->freeClearedItems();
 }
 
