@@ -138,6 +138,7 @@ ImgParser::~ImgParser()
 void ImgParser::initMenber()
 {
     renewContentStamp();
+    rasterRows.clear();
     resolution = 90.0;
     pixels = nullptr;
     width = 0;
