@@ -4,6 +4,7 @@
 #include "transfer/unitTransfer.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -37,24 +38,36 @@ QStringList ImgParser::toGcode(double a, double b, double c, double d, double e,
 
     const QString startX = millimetres(start.x());
     const RasterRows &written = currentRows();
-    QStringList body;
-    body.reserve(5 + written.pieceCount());
-    body << QStringLiteral("G00X") + startX + QStringLiteral("Y") + millimetres(start.y()) + QStringLiteral("\n")
-         << QStringLiteral("G08P") + QString::number(pitch, 'f', 4) + QStringLiteral("\n")
-         << QStringLiteral("G08X") + millimetres(overscan) + QStringLiteral("Z0\n")
-         << QStringLiteral("G08N0\n")
-         << QStringLiteral("S") + QString::number(power) + QStringLiteral("\n");
+    const int bodySize = 5 + written.pieceCount();
+    const int passes = std::max(0, int(row->processTimes));
+    // The passes are written straight into the result, the later ones
+    // sharing the first one's strings: a picture's body runs to tens of
+    // thousands of pieces.
+    QStringList gcode;
+    const qint64 pieces = 2 + qint64(passes) * (bodySize + 1);
+    if (pieces < std::numeric_limits<int>::max())
+        gcode.reserve(int(pieces));
+    gcode << QStringLiteral("S0\n") << QStringLiteral("G1F") + QString::number(row->speed) + QStringLiteral("\n");
+    if (passes == 0)
+        return gcode;
+    gcode << QStringLiteral("G00X") + startX + QStringLiteral("Y") + millimetres(start.y()) + QStringLiteral("\n")
+          << QStringLiteral("G08P") + QString::number(pitch, 'f', 4) + QStringLiteral("\n")
+          << QStringLiteral("G08X") + millimetres(overscan) + QStringLiteral("Z0\n")
+          << QStringLiteral("G08N0\n")
+          << QStringLiteral("S") + QString::number(power) + QStringLiteral("\n");
     for (const RasterRows::Run &run : written.runs()) {
-        body += run.burnRows;
+        gcode += run.burnRows;
         if (run.blankRow >= 0)
-            body << QStringLiteral("G00X") + startX + QStringLiteral("Y")
+            gcode << QStringLiteral("G00X") + startX + QStringLiteral("Y")
                     + millimetres(run.blankRow * pitch + start.y()) + QStringLiteral("\n");
     }
-
-    QStringList gcode;
-    gcode << QStringLiteral("S0\n") << QStringLiteral("G1F") + QString::number(row->speed) + QStringLiteral("\n");
-    for (int pass = 0; pass < row->processTimes; ++pass)
-        gcode << body << QStringLiteral("\n~\n");
+    const QString passEnd = QStringLiteral("\n~\n");
+    gcode << passEnd;
+    for (int pass = 1; pass < passes; ++pass) {
+        for (int i = 2; i < 2 + bodySize; ++i)
+            gcode << QString(gcode.at(i));
+        gcode << passEnd;
+    }
     return gcode;
 }
 
