@@ -1,9 +1,9 @@
 // Moving everything at once in the real main window: after a drop every
 // imported item stays selected, and Ctrl+A selects all, so the first drag a
 // user makes often takes the whole project. The window is shown with its
-// estimator, holding 100 or 1,000 items: openclipart drawings and
-// photographs of 1024 x 768 pixels in turn, laid in a grid over the work
-// area, all of them selected by Ctrl+A. Each mouse event goes to the editing
+// estimator, holding 100 or 1,000 items: openclipart drawings (in outlines,
+// or every fourth one filled) and photographs of 1024 x 768 pixels in turn,
+// laid in a grid over the work area, all of them selected by Ctrl+A. Each mouse event goes to the editing
 // view's viewport as the platform delivers it and is timed until the GUI
 // thread is free again: the viewport has painted, after a release the
 // estimate's job text is built, and the event loop has run everything
@@ -59,10 +59,12 @@ QStringList smallPhotos(ShownWindow &window, int count)
     return paths;
 }
 
-// Drawings (plain ones, every fourth a filled one) and photographs in turn.
-QStringList selectionItems(ShownWindow &window, int count)
+// Drawings and photographs in turn: drawings in outlines, every fourth one a
+// filled one when withFilled is set (its hatch is written anew at every
+// place).
+QStringList selectionItems(ShownWindow &window, int count, bool withFilled)
 {
-    const QStringList drawn = ShownWindow::drawings(count / 2);
+    const QStringList drawn = ShownWindow::drawings(count / 2, withFilled);
     const QStringList shots = smallPhotos(window, count - count / 2);
     QStringList paths;
     for (int i = 0; i < count / 2 && i < drawn.size() && i < shots.size(); ++i)
@@ -76,16 +78,21 @@ struct SelectionWindow
 {
     std::unique_ptr<ShownWindow> shown;
     int itemCount = 0;
+    bool withFilled = false;
     bool released = false;
 };
 
 std::unique_ptr<SelectionWindow> sharedWindow;
 
-// The window of itemCount items, everything selected; a fresh one when
-// fresh is set and the current one has seen a release.
-SelectionWindow *selectionWindow(benchmark::State &state, int itemCount, bool fresh)
+// The window of itemCount items (range 0), with filled drawings when range 1
+// is set, everything selected; a fresh one when fresh is set and the current
+// one has seen a release.
+SelectionWindow *selectionWindow(benchmark::State &state, bool fresh)
 {
-    if (sharedWindow && sharedWindow->itemCount == itemCount && !(fresh && sharedWindow->released))
+    const int itemCount = int(state.range(0));
+    const bool withFilled = state.range(1) != 0;
+    if (sharedWindow && sharedWindow->itemCount == itemCount && sharedWindow->withFilled == withFilled
+        && !(fresh && sharedWindow->released))
         return sharedWindow.get();
     sharedWindow.reset();
     // What the last window freed goes back to the system before the next
@@ -94,8 +101,9 @@ SelectionWindow *selectionWindow(benchmark::State &state, int itemCount, bool fr
     auto window = std::make_unique<SelectionWindow>();
     window->shown = std::make_unique<ShownWindow>();
     window->itemCount = itemCount;
+    window->withFilled = withFilled;
     ShownWindow &shown = *window->shown;
-    if (!shown.open() || !shown.addItems(selectionItems(shown, itemCount), EstimateTimeoutMsecs)) {
+    if (!shown.open() || !shown.addItems(selectionItems(shown, itemCount, withFilled), EstimateTimeoutMsecs)) {
         state.SkipWithError("the window did not come up with its items");
         return nullptr;
     }
@@ -184,7 +192,7 @@ bool allStillSelected(ShownWindow &window)
 // the move queued run).
 void BM_WindowDragWholeSelection(benchmark::State &state)
 {
-    SelectionWindow *selection = selectionWindow(state, int(state.range(0)), false);
+    SelectionWindow *selection = selectionWindow(state, false);
     if (!selection)
         return;
     ShownWindow &window = *selection->shown;
@@ -263,7 +271,7 @@ bool pressAndMove(ShownWindow &window, QPointF from, QPointF to)
 // and every later time, among 100 items.
 void BM_WindowReleaseWholeSelectionUntilFree(benchmark::State &state)
 {
-    SelectionWindow *selection = selectionWindow(state, int(state.range(0)), true);
+    SelectionWindow *selection = selectionWindow(state, true);
     if (!selection)
         return;
     ShownWindow &window = *selection->shown;
@@ -334,12 +342,32 @@ void windowCase(benchmark::internal::Benchmark *bench)
     bench->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-// Grouped by size, so that each window is built once for its drag and once
+// Grouped by window, so that each one is built once for its drag and once
 // fresh for its release, the largest last.
-BENCHMARK(BM_WindowReleaseWholeSelectionUntilFree)->ArgName("items")->Arg(100)->Iterations(8)->Apply(windowCase);
-BENCHMARK(BM_WindowDragWholeSelection)->ArgName("items")->Arg(100)->Iterations(60)->Apply(windowCase);
-BENCHMARK(BM_WindowReleaseWholeSelectionUntilFree)->ArgName("items")->Arg(1000)->Iterations(6)->Apply(windowCase);
-BENCHMARK(BM_WindowDragWholeSelection)->ArgName("items")->Arg(1000)->Iterations(30)->Apply(windowCase);
+BENCHMARK(BM_WindowReleaseWholeSelectionUntilFree)
+    ->ArgNames({"items", "filled"})
+    ->Args({100, 0})
+    ->Iterations(8)
+    ->Apply(windowCase);
+BENCHMARK(BM_WindowDragWholeSelection)->ArgNames({"items", "filled"})->Args({100, 0})->Iterations(60)->Apply(windowCase);
+BENCHMARK(BM_WindowReleaseWholeSelectionUntilFree)
+    ->ArgNames({"items", "filled"})
+    ->Args({100, 1})
+    ->Iterations(8)
+    ->Apply(windowCase);
+BENCHMARK(BM_WindowDragWholeSelection)->ArgNames({"items", "filled"})->Args({100, 1})->Iterations(60)->Apply(windowCase);
+BENCHMARK(BM_WindowReleaseWholeSelectionUntilFree)
+    ->ArgNames({"items", "filled"})
+    ->Args({1000, 0})
+    ->Iterations(6)
+    ->Apply(windowCase);
+BENCHMARK(BM_WindowDragWholeSelection)->ArgNames({"items", "filled"})->Args({1000, 0})->Iterations(30)->Apply(windowCase);
+BENCHMARK(BM_WindowReleaseWholeSelectionUntilFree)
+    ->ArgNames({"items", "filled"})
+    ->Args({1000, 1})
+    ->Iterations(6)
+    ->Apply(windowCase);
+BENCHMARK(BM_WindowDragWholeSelection)->ArgNames({"items", "filled"})->Args({1000, 1})->Iterations(30)->Apply(windowCase);
 
 // The program's log lines are not the benchmark's output.
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
