@@ -46,7 +46,7 @@ void RasterRows::clear()
 // The row's "G8 D" lines: "1" burns, "0" leaves, read in the row's direction.
 // A full line of data always starts a new line, so a row whose width is a
 // multiple of the line length ends with a line without data.
-void RasterRows::appendRowData(QStringList *pieces, const unsigned char *line, int width,
+void RasterRows::appendRowData(QStringList *out, const unsigned char *line, int width,
                                bool leftToRight)
 {
     // Each line is made in place and becomes one string: a picture sends
@@ -58,10 +58,10 @@ void RasterRows::appendRowData(QStringList *pieces, const unsigned char *line, i
         text[4 + count] = value == 0 ? '1' : '0';
         if (++count == DataLineLength) {
             text[4 + count] = '\n';
-            *pieces << QString::fromLatin1(text, 4 + count + 1);
+            *out << QString::fromLatin1(text, 4 + count + 1);
             count = 0;
         }
     }
     text[4 + count] = '\n';
-    *pieces << QString::fromLatin1(text, 4 + count + 1);
+    *out << QString::fromLatin1(text, 4 + count + 1);
 }

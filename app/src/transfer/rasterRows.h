@@ -31,7 +31,7 @@ public:
     int pieceCount() const { return pieces; }
 
 private:
-    static void appendRowData(QStringList *pieces, const unsigned char *line, int width,
+    static void appendRowData(QStringList *out, const unsigned char *line, int width,
                               bool leftToRight);
 
     std::vector<Run> rowRuns;
