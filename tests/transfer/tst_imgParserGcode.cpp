@@ -75,6 +75,8 @@ private slots:
     void passes_data();
     void passes();
     void nothingToWrite();
+    void laterPlacementsAndPictures_data();
+    void laterPlacementsAndPictures();
     void estimateReadsTheRows();
 };
 
@@ -254,6 +256,42 @@ void TstImgParserGcode::nothingToWrite()
     ImgParser failed(0);
     QCOMPARE(failed.readData(QJsonObject{}), 603);
     QCOMPARE(gcodeOf(failed), QStringList());
+}
+
+// A parser writes the rows once for its pixels and shares them with every
+// later placement: what it writes after a move, a new scale or new pixels is
+// what a parser that never wrote before writes.
+void TstImgParserGcode::laterPlacementsAndPictures_data()
+{
+    QTest::addColumn<QList<double>>("placement");
+    QTest::addColumn<bool>("newPixels");
+    QTest::newRow("moved") << QList<double>{1, 0, 0, 1, 133.37, 0.01} << false;
+    QTest::newRow("moved to the origin") << QList<double>{1, 0, 0, 1, 0, 0} << false;
+    QTest::newRow("scaled") << QList<double>{0.4, 0, 0, 0.7, 10, 20} << false;
+    QTest::newRow("same place, new pixels") << QList<double>{1, 0, 0, 1, 10, 20} << true;
+    QTest::newRow("moved, new pixels") << QList<double>{1, 0, 0, 1, 57.5, 3.25} << true;
+}
+
+void TstImgParserGcode::laterPlacementsAndPictures()
+{
+    QFETCH(QList<double>, placement);
+    QFETCH(bool, newPixels);
+    const QStringList first{"...", "X.X", "...", "...", ".XX", "X..", "..."};
+    const QStringList second{"XXX", "...", ".X.", "X.X", "...", "...", "..."};
+    auto parser = parserOf(first);
+    const QStringList before = gcodeOf(*parser);
+    if (newPixels) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        pictureOf(second).save(&buffer, "PNG");
+        QCOMPARE(parser->readData(QJsonObject{{"ImageData", QString::fromLatin1(png.toBase64())}}), 0);
+    }
+    auto fresh = parserOf(newPixels ? second : first);
+    QCOMPARE(gcodeOf(*parser, 3000, 50, 2, placement), gcodeOf(*fresh, 3000, 50, 2, placement));
+    // Back where it was, it writes what it wrote there.
+    if (!newPixels)
+        QCOMPARE(gcodeOf(*parser), before);
 }
 
 void TstImgParserGcode::estimateReadsTheRows()

@@ -160,6 +160,7 @@ ImgParser::~ImgParser()
 void ImgParser::initMenber()
 {
     renewContentStamp();
+    rasterRows.clear();
     resolution = 90.0;
     pixels = nullptr;
     width = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/parserCore.h"
+#include "transfer/rasterRows.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -46,7 +47,9 @@ private:
     QByteArray toPng() const;
     QByteArray toGreyPng() const;
     static QByteArray pngOf(const QImage &image);
-    QStringList rowPieces(int row, bool leftToRight) const;
+    // The rows' G-code of the current pixels, written at the first call
+    // after a change.
+    const RasterRows &currentRows();
 
     static QPointF applyTransform(const QPointF &p, double a, double b, double c, double d,
                                   double e, double f);
@@ -58,4 +61,8 @@ private:
     int height = 0;
     unsigned char *pixels = nullptr;
     int dealType = 0;
+
+    RasterRows rasterRows;
+    // The content stamp the rows were written for; 0 before any.
+    quint64 rowsStamp = 0;
 };

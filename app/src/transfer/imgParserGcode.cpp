@@ -4,10 +4,9 @@
 #include "transfer/unitTransfer.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
-
-constexpr int DataLineLength = 59;
 
 QString millimetres(double value)
 {
@@ -38,64 +37,47 @@ QStringList ImgParser::toGcode(double a, double b, double c, double d, double e,
     const int power = std::clamp(int(row->laserPower * 255.0 / 100.0), 0, 255);
 
     const QString startX = millimetres(start.x());
-    QStringList body;
-    body << QStringLiteral("G00X") + startX + QStringLiteral("Y") + millimetres(start.y()) + QStringLiteral("\n")
-         << QStringLiteral("G08P") + QString::number(pitch, 'f', 4) + QStringLiteral("\n")
-         << QStringLiteral("G08X") + millimetres(overscan) + QStringLiteral("Z0\n")
-         << QStringLiteral("G08N0\n")
-         << QStringLiteral("S") + QString::number(power) + QStringLiteral("\n");
-
-    bool leftToRight = true;
-    bool previousRowBlank = false;
-    for (int r = 0; r < height; ++r) {
-        const unsigned char *line = pixels + size_t(r) * size_t(width);
-        const bool burns = std::find(line, line + width, 0) != line + width;
-        if (burns) {
-            body << (leftToRight ? QStringLiteral("G8 R0\n") : QStringLiteral("G8 R1\n"));
-            body << rowPieces(r, leftToRight);
-            body << QStringLiteral("G8 N0\n");
-            leftToRight = !leftToRight;
-            previousRowBlank = false;
-        } else {
-            // A run of blank rows leaves one move, to the run's last row.
-            if (previousRowBlank)
-                body.removeLast();
-            body << QStringLiteral("G00X") + startX + QStringLiteral("Y") + millimetres(r * pitch + start.y())
-                    + QStringLiteral("\n");
-            leftToRight = true;
-            previousRowBlank = true;
-        }
-    }
-
+    const RasterRows &written = currentRows();
+    const int bodySize = 5 + written.pieceCount();
+    const int passes = std::max(0, int(row->processTimes));
+    // The passes are written straight into the result, the later ones
+    // sharing the first one's strings: a picture's body runs to tens of
+    // thousands of pieces.
     QStringList gcode;
+    const qint64 pieces = 2 + qint64(passes) * (bodySize + 1);
+    if (pieces < std::numeric_limits<int>::max())
+        gcode.reserve(int(pieces));
     gcode << QStringLiteral("S0\n") << QStringLiteral("G1F") + QString::number(row->speed) + QStringLiteral("\n");
-    for (int pass = 0; pass < row->processTimes; ++pass)
-        gcode << body << QStringLiteral("\n~\n");
+    if (passes == 0)
+        return gcode;
+    gcode << QStringLiteral("G00X") + startX + QStringLiteral("Y") + millimetres(start.y()) + QStringLiteral("\n")
+          << QStringLiteral("G08P") + QString::number(pitch, 'f', 4) + QStringLiteral("\n")
+          << QStringLiteral("G08X") + millimetres(overscan) + QStringLiteral("Z0\n")
+          << QStringLiteral("G08N0\n")
+          << QStringLiteral("S") + QString::number(power) + QStringLiteral("\n");
+    for (const RasterRows::Run &run : written.runs()) {
+        gcode += run.burnRows;
+        if (run.blankRow >= 0)
+            gcode << QStringLiteral("G00X") + startX + QStringLiteral("Y")
+                    + millimetres(run.blankRow * pitch + start.y()) + QStringLiteral("\n");
+    }
+    const QString passEnd = QStringLiteral("\n~\n");
+    gcode << passEnd;
+    for (int pass = 1; pass < passes; ++pass) {
+        for (int i = 2; i < 2 + bodySize; ++i)
+            gcode << QString(gcode.at(i));
+        gcode << passEnd;
+    }
     return gcode;
 }
 
-// The row's "G8 D" lines: "1" burns, "0" leaves, read in the row's direction.
-// A full line of data always starts a new line, so a row whose width is a
-// multiple of the line length ends with a line without data.
-QStringList ImgParser::rowPieces(int row, bool leftToRight) const
+// The rows depend on the pixels alone: a new placement, speed or power
+// shares them, and only a change of the pixels writes them again.
+const RasterRows &ImgParser::currentRows()
 {
-    const unsigned char *line = pixels + size_t(row) * size_t(width);
-    QStringList pieces;
-    pieces.reserve(width / DataLineLength + 1);
-    // Each line is made in place and becomes one string: a picture sends
-    // hundreds of thousands of them.
-    char text[4 + DataLineLength + 1] = {'G', '8', ' ', 'D'};
-    int count = 0;
-    for (int i = 0; i < width; ++i) {
-        const unsigned char value = line[leftToRight ? i : width - 1 - i];
-        text[4 + count] = value == 0 ? '1' : '0';
-        if (++count == DataLineLength) {
-            text[4 + count] = '\n';
-            pieces << QString::fromLatin1(text, 4 + count + 1);
-            count = 0;
-        }
+    if (rowsStamp != contentStamp()) {
+        rasterRows.build(pixels, width, height);
+        rowsStamp = contentStamp();
     }
-    text[4 + count] = '\n';
-    pieces << QString::fromLatin1(text, 4 + count + 1);
-    return pieces;
+    return rasterRows;
 }
