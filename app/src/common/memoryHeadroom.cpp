@@ -1,10 +1,9 @@
 #include "common/memoryHeadroom.h"
 
-#include <sys/mman.h>
+#include <cstdlib>
+#include <limits>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <sys/mman.h>
 
 bool MemoryHeadroom::available(std::size_t bytes)
 {
@@ -16,11 +15,23 @@ bool MemoryHeadroom::available(std::size_t bytes)
         munmap(block, bytes);
         return true;
     }
-#ifdef __GLIBC__
-    // What a failed load freed stays with the allocator, ready for blocks
-    // smaller than this one but not for one of this size.
-    return mallinfo2().fordblks >= bytes;
-#else
-    return false;
-#endif
+    // What a failed load freed stays with the allocator. Its free total is
+    // no promise: it may lie in pieces too small for anything the next step
+    // allocates. Only a block of the whole size, taken from what is free,
+    // counts. The pointer is volatile so that the request is really made.
+    void *volatile held = std::malloc(bytes);
+    if (!held)
+        return false;
+    std::free(held);
+    return true;
+}
+
+bool MemoryHeadroom::availableFor(std::int64_t inputBytes, int bytesPerInputByte)
+{
+    if (inputBytes < 0 || bytesPerInputByte < 0)
+        return false;
+    const std::size_t limit = std::numeric_limits<std::size_t>::max() - ItemHeadroom;
+    if (bytesPerInputByte > 0 && std::size_t(inputBytes) > limit / std::size_t(bytesPerInputByte))
+        return false;
+    return available(std::size_t(inputBytes) * std::size_t(bytesPerInputByte) + ItemHeadroom);
 }

@@ -41,7 +41,10 @@ private:
     void froydSteinbergMethod();
     void binarization();
     static unsigned char saturated_add(unsigned char value, int delta);
-    QByteArray toPng() const;
+    // The picture as a PNG of opaque grey pixels. The canvas document takes
+    // it in Format_RGB32: Qt's SVG handler converts a picture with an alpha
+    // channel once more, on pooled threads for a large one.
+    QByteArray toPng(QImage::Format format) const;
     QStringList rowPieces(int row, bool leftToRight) const;
 
     static QPointF applyTransform(const QPointF &p, double a, double b, double c, double d,
