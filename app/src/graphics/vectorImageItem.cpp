@@ -32,8 +32,9 @@ VectorImageItem::VectorImageItem(ParserCore *parser)
     drawingText = parser->toByte();
     // Qt's SVG handler does not survive running out of memory: it starts only
     // when the drawing it builds will fit, and otherwise the item fails as
-    // one that needs more memory than there is.
-    if (!MemoryHeadroom::availableFor(drawingText.size(), MemoryHeadroom::RendererBytesPerTextByte))
+    // one that needs more memory than there is. The headroom a load keeps
+    // for every item is its own check, made before the item.
+    if (!MemoryHeadroom::available(size_t(drawingText.size()) * MemoryHeadroom::RendererBytesPerTextByte))
         throw std::bad_alloc();
     // Parsed before it becomes the item's child: should memory run out while
     // the drawing is parsed, only the renderer unwinds, not the item with a
