@@ -220,8 +220,16 @@ private slots:
     // A project of one drawing of two million path elements, about 165 MB of
     // text: Qt's JSON parser ran out of memory and threw again while
     // unwinding. Its tree is now asked for before it is built.
+    void drawingOfMillionsOfElements_data()
+    {
+        QTest::addColumn<int>("limitMB");
+        for (int limit : {1024, 768, 640, 512})
+            QTest::addRow("%d MB", limit) << limit;
+    }
+
     void drawingOfMillionsOfElements()
     {
+        QFETCH(int, limitMB);
         QString points;
         for (int i = 0; i < 1000; ++i)
             points += QStringLiteral("%1,%2 ").arg(0.1 * i).arg(i % 2 ? 10 : 0);
@@ -236,7 +244,7 @@ private slots:
         QVERIFY(!big.isEmpty());
         QVERIFY(QFileInfo(big).size() > 100 * 1000 * 1000);
 
-        const int outcome = timed("one drawing of 2,000,000 elements", 1024, [&] {
+        const int outcome = timed("one drawing of 2,000,000 elements", rlim_t(limitMB), [&] {
             DataManager store;
             const int result = store.loadProject(big);
             return afterLoad(store, result, small);
@@ -246,8 +254,16 @@ private slots:
 
     // A DXF file of a million lines, about 64 MB: its SVG document became far
     // more than memory holds, and Qt's SVG handler aborted while drawing it.
+    void dxfOfAMillionLines_data()
+    {
+        QTest::addColumn<int>("limitMB");
+        for (int limit : {4096, 3072, 2048, 1024})
+            QTest::addRow("%d MB", limit) << limit;
+    }
+
     void dxfOfAMillionLines()
     {
+        QFETCH(int, limitMB);
         QByteArray dxf = "0\nSECTION\n2\nENTITIES\n";
         dxf.reserve(72 * 1000 * 1000);
         for (int i = 0; i < 1000000; ++i) {
@@ -260,7 +276,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         dxf.clear();
 
-        const int outcome = timed("DXF of 1,000,000 lines", 2048, [&] {
+        const int outcome = timed("DXF of 1,000,000 lines", rlim_t(limitMB), [&] {
             DataManager store;
             QMap<QString, EN_LOAD_STATE> states;
             const QList<ItemInfo *> items = store.loadImage({path}, &states);
