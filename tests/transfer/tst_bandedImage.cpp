@@ -50,6 +50,8 @@ private slots:
             {"RGB888", QImage::Format_RGB888},
             {"RGBA8888", QImage::Format_RGBA8888},
             {"RGBX8888", QImage::Format_RGBX8888},
+            {"RGBA64", QImage::Format_RGBA64},
+            {"RGBX64", QImage::Format_RGBX64},
         };
         for (const QSize &size : sizes) {
             for (const auto &format : formats) {

@@ -16,36 +16,41 @@ int rowsPerBand(const QImage &image)
     return qMax(1, BandBytes / qMax(1, image.bytesPerLine()));
 }
 
-// Converts rows [first, first + count) of the image into dest, rows of
-// destStride pixels. False when memory ran out.
-bool convertRows(const QImage &image, int first, int count, QImage::Format format, quint32 *dest,
-                 int destStride)
+// Converts rows [first, first + count) of the image into dest, whose rows
+// are destBytesPerLine apart. False when memory ran out.
+bool convertRows(const QImage &image, int first, int count, QImage::Format format, uchar *dest,
+                 qsizetype destBytesPerLine)
 {
-    const int width = image.width();
+    const size_t rowBytes = size_t(image.width()) * size_t(QImage::toPixelFormat(format).bitsPerPixel() / 8);
     if (image.format() == format) {
         for (int y = 0; y < count; ++y)
-            std::memcpy(dest + qsizetype(y) * destStride, image.constScanLine(first + y), size_t(width) * 4);
+            std::memcpy(dest + qsizetype(y) * destBytesPerLine, image.constScanLine(first + y), rowBytes);
         return true;
     }
     const int band = rowsPerBand(image);
     for (int y = 0; y < count; y += band) {
         const int rows = qMin(band, count - y);
-        const QImage converted = image.copy(0, first + y, width, rows).convertToFormat(format);
+        const QImage converted = image.copy(0, first + y, image.width(), rows).convertToFormat(format);
         if (converted.isNull())
             return false;
         for (int r = 0; r < rows; ++r)
-            std::memcpy(dest + qsizetype(y + r) * destStride, converted.constScanLine(r), size_t(width) * 4);
+            std::memcpy(dest + qsizetype(y + r) * destBytesPerLine, converted.constScanLine(r), rowBytes);
     }
     return true;
 }
 
-// The 32-bit format Qt's smooth scaler works in for a picture of this format.
+// The format Qt's smooth scaler works in for a picture of this format: 32
+// bits a pixel, or 64 for pictures of 16 bits per channel.
 QImage::Format scalingFormat(const QImage &image)
 {
     switch (image.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64_Premultiplied:
         return image.format();
+    case QImage::Format_RGBA64:
+        return QImage::Format_RGBA64_Premultiplied;
     default:
         return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     }
@@ -88,36 +93,73 @@ int spanOf(int weights)
     return count + 1;
 }
 
+// Channel sums of 8-bit pixels, in the 32 bits (wrapping) that Qt sums them in.
 struct Sums
 {
-    quint32 r = 0;
-    quint32 g = 0;
-    quint32 b = 0;
-    quint32 a = 0;
+    using Pixel = quint32;
+    using Sum = quint32;
+    Sum r = 0;
+    Sum g = 0;
+    Sum b = 0;
+    Sum a = 0;
 
-    void add(QRgb pixel, quint32 weight)
+    void add(Pixel pixel, Sum weight)
     {
-        r += quint32(qRed(pixel)) * weight;
-        g += quint32(qGreen(pixel)) * weight;
-        b += quint32(qBlue(pixel)) * weight;
-        a += quint32(qAlpha(pixel)) * weight;
+        r += Sum(qRed(pixel)) * weight;
+        g += Sum(qGreen(pixel)) * weight;
+        b += Sum(qBlue(pixel)) * weight;
+        a += Sum(qAlpha(pixel)) * weight;
+    }
+    // Sums along a row are weighed once more along the columns: 8-bit sums
+    // lose their low four bits first, 16-bit ones are held in 64 bits.
+    static Sum column(Sum rowSum) { return rowSum >> 4; }
+    static Pixel pixel(const Sums &s, bool opaque)
+    {
+        return opaque ? qRgb(int(s.r >> 24), int(s.g >> 24), int(s.b >> 24))
+                      : qRgba(int(s.r >> 24), int(s.g >> 24), int(s.b >> 24), int(s.a >> 24));
+    }
+};
+
+// Channel sums of 16-bit pixels.
+struct Sums64
+{
+    using Pixel = QRgba64;
+    using Sum = qint64;
+    Sum r = 0;
+    Sum g = 0;
+    Sum b = 0;
+    Sum a = 0;
+
+    void add(Pixel pixel, Sum weight)
+    {
+        r += Sum(pixel.red()) * weight;
+        g += Sum(pixel.green()) * weight;
+        b += Sum(pixel.blue()) * weight;
+        a += Sum(pixel.alpha()) * weight;
+    }
+    static Sum column(Sum rowSum) { return rowSum; }
+    static Pixel pixel(const Sums64 &s, bool)
+    {
+        return qRgba64(quint16(s.r >> 28), quint16(s.g >> 28), quint16(s.b >> 28), quint16(s.a >> 28));
     }
 };
 
 // The weighted sum of the source pixels from pixel on, step apart.
-Sums sumAlong(const quint32 *pixel, int weights, qsizetype step)
+template<typename Sums>
+Sums sumAlong(const typename Sums::Pixel *pixel, int weights, qsizetype step)
 {
     const int each = weights >> 16;
     const int first = weights & 0xffff;
     Sums sums;
-    sums.add(*pixel, quint32(first));
+    using Sum = typename Sums::Sum;
+    sums.add(*pixel, Sum(first));
     int left = (1 << 14) - first;
     for (; left > each; left -= each) {
         pixel += step;
-        sums.add(*pixel, quint32(each));
+        sums.add(*pixel, Sum(each));
     }
     pixel += step;
-    sums.add(*pixel, quint32(left));
+    sums.add(*pixel, Sum(left));
     return sums;
 }
 
@@ -131,12 +173,13 @@ public:
 
     // The pixels of row first, with the rows up to last (exclusive) after it;
     // null when memory ran out.
-    const quint32 *rows(int firstRow, int lastRow)
+    const uchar *rows(int firstRow, int lastRow)
     {
         const int height = image.height();
         const int needed = qMin(lastRow + 1, height);
         if (firstRow < first || needed > first + loaded) {
-            const int capacity = qMax(lastRow - firstRow + 1, WindowBytes / qMax(1, image.width() * 4));
+            const int rowBytes = image.width() * (QImage::toPixelFormat(format).bitsPerPixel() / 8);
+            const int capacity = qMax(lastRow - firstRow + 1, WindowBytes / qMax(1, rowBytes));
             if (buffer.height() < capacity + 1) {
                 buffer = QImage(image.width(), capacity + 1, format);
                 if (buffer.isNull())
@@ -145,23 +188,67 @@ public:
             buffer.fill(0);
             first = firstRow;
             loaded = qMin(capacity, height - firstRow);
-            if (!convertRows(image, first, loaded, format, pixelsAt(0), stride()))
+            if (!convertRows(image, first, loaded, format, buffer.scanLine(0), buffer.bytesPerLine()))
                 return nullptr;
         }
-        return pixelsAt(firstRow - first);
+        return buffer.constScanLine(firstRow - first);
     }
 
-    qsizetype stride() const { return buffer.bytesPerLine() / 4; }
+    qsizetype bytesPerLine() const { return buffer.bytesPerLine(); }
 
 private:
-    quint32 *pixelsAt(int row) { return reinterpret_cast<quint32 *>(buffer.scanLine(row)); }
-
     const QImage &image;
     const QImage::Format format;
     QImage buffer;
     int first = 0;
     int loaded = 0;
 };
+
+// Qt's smooth scaling down along both axes, destination row by row.
+template<typename Sums>
+bool scaleRows(RowWindow *window, const Axis &xAxis, const Axis &yAxis, bool opaque, QImage *scaled)
+{
+    using Pixel = typename Sums::Pixel;
+    using Sum = typename Sums::Sum;
+    for (int y = 0; y < scaled->height(); ++y) {
+        const int yWeights = yAxis.weights[y];
+        const int yEach = yWeights >> 16;
+        const int yFirst = yWeights & 0xffff;
+        const int top = yAxis.starts[y];
+        const uchar *rows = window->rows(top, top + spanOf(yWeights));
+        if (!rows)
+            return false;
+        const qsizetype stride = window->bytesPerLine() / qsizetype(sizeof(Pixel));
+        Pixel *out = reinterpret_cast<Pixel *>(scaled->scanLine(y));
+        for (int x = 0; x < scaled->width(); ++x) {
+            const int xWeights = xAxis.weights[x];
+            const Pixel *pixel = reinterpret_cast<const Pixel *>(rows) + xAxis.starts[x];
+            Sums row = sumAlong<Sums>(pixel, xWeights, 1);
+            Sums sums;
+            sums.r = Sums::column(row.r) * Sum(yFirst);
+            sums.g = Sums::column(row.g) * Sum(yFirst);
+            sums.b = Sums::column(row.b) * Sum(yFirst);
+            sums.a = Sums::column(row.a) * Sum(yFirst);
+            int left = (1 << 14) - yFirst;
+            for (; left > yEach; left -= yEach) {
+                pixel += stride;
+                row = sumAlong<Sums>(pixel, xWeights, 1);
+                sums.r += Sums::column(row.r) * Sum(yEach);
+                sums.g += Sums::column(row.g) * Sum(yEach);
+                sums.b += Sums::column(row.b) * Sum(yEach);
+                sums.a += Sums::column(row.a) * Sum(yEach);
+            }
+            pixel += stride;
+            row = sumAlong<Sums>(pixel, xWeights, 1);
+            sums.r += Sums::column(row.r) * Sum(left);
+            sums.g += Sums::column(row.g) * Sum(left);
+            sums.b += Sums::column(row.b) * Sum(left);
+            sums.a += Sums::column(row.a) * Sum(left);
+            out[x] = Sums::pixel(sums, opaque);
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -216,42 +303,9 @@ QImage BandedImage::smoothScaledDown(const QImage &image, int width, int height)
         return QImage();
 
     RowWindow window(image, format);
-    for (int y = 0; y < destHeight; ++y) {
-        const int yWeights = yAxis.weights[y];
-        const int yEach = yWeights >> 16;
-        const int yFirst = yWeights & 0xffff;
-        const int top = yAxis.starts[y];
-        const quint32 *rows = window.rows(top, top + spanOf(yWeights));
-        if (!rows)
-            return QImage();
-        const qsizetype stride = window.stride();
-        QRgb *out = reinterpret_cast<QRgb *>(scaled.scanLine(y));
-        for (int x = 0; x < destWidth; ++x) {
-            const int xWeights = xAxis.weights[x];
-            const quint32 *pixel = rows + xAxis.starts[x];
-            Sums row = sumAlong(pixel, xWeights, 1);
-            quint32 r = (row.r >> 4) * quint32(yFirst);
-            quint32 g = (row.g >> 4) * quint32(yFirst);
-            quint32 b = (row.b >> 4) * quint32(yFirst);
-            quint32 a = (row.a >> 4) * quint32(yFirst);
-            int left = (1 << 14) - yFirst;
-            for (; left > yEach; left -= yEach) {
-                pixel += stride;
-                row = sumAlong(pixel, xWeights, 1);
-                r += (row.r >> 4) * quint32(yEach);
-                g += (row.g >> 4) * quint32(yEach);
-                b += (row.b >> 4) * quint32(yEach);
-                a += (row.a >> 4) * quint32(yEach);
-            }
-            pixel += stride;
-            row = sumAlong(pixel, xWeights, 1);
-            r += (row.r >> 4) * quint32(left);
-            g += (row.g >> 4) * quint32(left);
-            b += (row.b >> 4) * quint32(left);
-            a += (row.a >> 4) * quint32(left);
-            out[x] = opaque ? qRgb(int(r >> 24), int(g >> 24), int(b >> 24))
-                            : qRgba(int(r >> 24), int(g >> 24), int(b >> 24), int(a >> 24));
-        }
-    }
+    const bool done = scaled.depth() == 64 ? scaleRows<Sums64>(&window, xAxis, yAxis, opaque, &scaled)
+                                           : scaleRows<Sums>(&window, xAxis, yAxis, opaque, &scaled);
+    if (!done)
+        return QImage();
     return scaled;
 }

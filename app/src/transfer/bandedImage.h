@@ -25,9 +25,8 @@ bool forEachRow(const QImage &image, QImage::Format format,
 
 // The picture scaled down as QImage::scaled(width, height, Qt::KeepAspectRatio,
 // Qt::SmoothTransformation) scales it: the same size and, once converted to
-// Format_ARGB32, the same pixels (pictures of 16 bits per channel are scaled
-// from their 8-bit form). A null image when the size asked for is empty or
-// memory ran out. Only for a size that is smaller along both axes; any other
+// Format_ARGB32, the same pixels. A null image when the size asked for is
+// empty or memory ran out. Only for a size that is smaller along both axes; any other
 // is handed to Qt.
 QImage smoothScaledDown(const QImage &image, int width, int height);
 
