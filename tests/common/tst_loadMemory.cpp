@@ -257,7 +257,7 @@ private slots:
     void dxfOfAMillionLines_data()
     {
         QTest::addColumn<int>("limitMB");
-        for (int limit : {4096, 3072, 2048, 1024})
+        for (int limit : {2048, 1536, 1024})
             QTest::addRow("%d MB", limit) << limit;
     }
 
