@@ -300,6 +300,7 @@ private slots:
         QTest::addColumn<int>("limitMB");
         QTest::addColumn<bool>("noThreads");
         QTest::newRow("alone at 660 MB") << 0 << 660 << false;
+        QTest::newRow("after three small items at 650 MB") << 3 << 650 << false;
         QTest::newRow("after three small items at 650 MB, no threads") << 3 << 650 << true;
         QTest::newRow("alone at 1 GB, no threads") << 0 << 1024 << true;
     }
