@@ -34,7 +34,9 @@ VectorImageItem::VectorImageItem(ParserCore *parser)
     // when the drawing it builds will fit, and otherwise the item fails as
     // one that needs more memory than there is. The headroom a load keeps
     // for every item is its own check, made before the item.
-    if (!MemoryHeadroom::available(size_t(drawingText.size()) * MemoryHeadroom::RendererBytesPerTextByte))
+    const size_t text = size_t(drawingText.size());
+    if (!MemoryHeadroom::available(text * MemoryHeadroom::RendererBytesPerTextByte,
+                                   text * MemoryHeadroom::RendererLargestPerTextByte))
         throw std::bad_alloc();
     // Parsed before it becomes the item's child: should memory run out while
     // the drawing is parsed, only the renderer unwinds, not the item with a

@@ -74,7 +74,8 @@ bool decodeFits(const QImageReader &reader)
     const qint64 pixels = qint64(qAbs(stated.width())) * qint64(qAbs(stated.height()));
     const QImage::Format format = reader.imageFormat();
     const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    if (MemoryHeadroom::availableFor(pixels * qMax(bits, 8) / 8 + pixels, 1))
+    const qint64 decoded = pixels * qMax(bits, 8) / 8;
+    if (MemoryHeadroom::available(size_t(decoded + pixels), size_t(decoded)))
         return true;
     qCritical() << "Not enough memory to load a picture of" << stated.width() << "x" << stated.height()
                 << "pixels.";

@@ -184,7 +184,8 @@ bool SvgParser::loadFile(const QString &filePath)
     QByteArray svg;
     const QFileInfo info(filePath);
     if (info.suffix().toLower() == QLatin1String("dxf")) {
-        if (!MemoryHeadroom::availableFor(info.size(), MemoryHeadroom::DxfBytesPerFileByte)) {
+        if (!MemoryHeadroom::availableFor(info.size(), MemoryHeadroom::DxfBytesPerFileByte,
+                                           MemoryHeadroom::DxfLargestPerFileByte)) {
             qCritical() << QStringLiteral("Not enough memory to read the drawing.");
             qCritical() << QStringLiteral("Cannot parse DXF file.");
             return false;
@@ -213,7 +214,8 @@ bool SvgParser::loadFile(const QString &filePath)
 
     // The DOM and the paths read from it take many times the text; running
     // out half way would leave Qt's parser in pieces.
-    if (!MemoryHeadroom::availableFor(svg.size(), MemoryHeadroom::DrawingBytesPerTextByte)) {
+    if (!MemoryHeadroom::availableFor(svg.size(), MemoryHeadroom::DrawingBytesPerTextByte,
+                                       MemoryHeadroom::DrawingLargestPerTextByte)) {
         qCritical() << QStringLiteral("Not enough memory to read the drawing.");
         qCritical() << QStringLiteral("Cannot parse DOM document.");
         return false;
