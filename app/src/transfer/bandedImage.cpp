@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VANDRO_SCALE_SSE41 1
+#endif
+
 namespace {
 
 // Qt converts a picture of fewer bytes than twice this on the calling thread.
@@ -250,6 +255,77 @@ bool scaleRows(RowWindow *window, const Axis &xAxis, const Axis &yAxis, bool opa
     return true;
 }
 
+#ifdef VANDRO_SCALE_SSE41
+// The same sums four channels at a time, as Qt's own SSE4.1 scaler makes
+// them; the same integer steps give the same pixels.
+__attribute__((target("sse4.1"))) inline __m128i channels(quint32 pixel)
+{
+    return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(pixel)));
+}
+
+__attribute__((target("sse4.1"))) __m128i sumAlongSse41(const quint32 *pixel, int weights)
+{
+    const int each = weights >> 16;
+    const int first = weights & 0xffff;
+    const __m128i eachWeight = _mm_set1_epi32(each);
+    __m128i sums = _mm_mullo_epi32(channels(*pixel), _mm_set1_epi32(first));
+    int left = (1 << 14) - first;
+    for (; left > each; left -= each) {
+        ++pixel;
+        sums = _mm_add_epi32(sums, _mm_mullo_epi32(channels(*pixel), eachWeight));
+    }
+    ++pixel;
+    return _mm_add_epi32(sums, _mm_mullo_epi32(channels(*pixel), _mm_set1_epi32(left)));
+}
+
+__attribute__((target("sse4.1"))) bool scaleRowsSse41(RowWindow *window, const Axis &xAxis, const Axis &yAxis,
+                                                      bool opaque, QImage *scaled)
+{
+    for (int y = 0; y < scaled->height(); ++y) {
+        const int yWeights = yAxis.weights[y];
+        const int yEach = yWeights >> 16;
+        const int yFirst = yWeights & 0xffff;
+        const int top = yAxis.starts[y];
+        const uchar *rows = window->rows(top, top + spanOf(yWeights));
+        if (!rows)
+            return false;
+        const qsizetype stride = window->bytesPerLine() / 4;
+        const __m128i eachWeight = _mm_set1_epi32(yEach);
+        const __m128i firstWeight = _mm_set1_epi32(yFirst);
+        quint32 *out = reinterpret_cast<quint32 *>(scaled->scanLine(y));
+        for (int x = 0; x < scaled->width(); ++x) {
+            const int xWeights = xAxis.weights[x];
+            const quint32 *pixel = reinterpret_cast<const quint32 *>(rows) + xAxis.starts[x];
+            __m128i sums = _mm_mullo_epi32(_mm_srli_epi32(sumAlongSse41(pixel, xWeights), 4), firstWeight);
+            int left = (1 << 14) - yFirst;
+            for (; left > yEach; left -= yEach) {
+                pixel += stride;
+                sums = _mm_add_epi32(sums, _mm_mullo_epi32(_mm_srli_epi32(sumAlongSse41(pixel, xWeights), 4),
+                                                           eachWeight));
+            }
+            pixel += stride;
+            sums = _mm_add_epi32(sums, _mm_mullo_epi32(_mm_srli_epi32(sumAlongSse41(pixel, xWeights), 4),
+                                                       _mm_set1_epi32(left)));
+            sums = _mm_srli_epi32(sums, 24);
+            sums = _mm_packus_epi32(sums, _mm_setzero_si128());
+            sums = _mm_packus_epi16(sums, _mm_setzero_si128());
+            out[x] = quint32(_mm_cvtsi128_si32(sums)) | (opaque ? 0xff000000u : 0u);
+        }
+    }
+    return true;
+}
+#endif
+
+// Rows of 32-bit pixels, with Qt's SSE4.1 steps where the processor has them.
+bool scaleRows32(RowWindow *window, const Axis &xAxis, const Axis &yAxis, bool opaque, QImage *scaled)
+{
+#ifdef VANDRO_SCALE_SSE41
+    if (__builtin_cpu_supports("sse4.1"))
+        return scaleRowsSse41(window, xAxis, yAxis, opaque, scaled);
+#endif
+    return scaleRows<Sums>(window, xAxis, yAxis, opaque, scaled);
+}
+
 } // namespace
 
 bool BandedImage::forEachRow(const QImage &image, QImage::Format format,
@@ -304,7 +380,7 @@ QImage BandedImage::smoothScaledDown(const QImage &image, int width, int height)
 
     RowWindow window(image, format);
     const bool done = scaled.depth() == 64 ? scaleRows<Sums64>(&window, xAxis, yAxis, opaque, &scaled)
-                                           : scaleRows<Sums>(&window, xAxis, yAxis, opaque, &scaled);
+                                           : scaleRows32(&window, xAxis, yAxis, opaque, &scaled);
     if (!done)
         return QImage();
     return scaled;
