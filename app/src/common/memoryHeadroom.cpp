@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <vector>
 
@@ -61,7 +62,8 @@ bool MemoryHeadroom::available(std::size_t bytes, std::size_t largestBlock)
                 gathered += Piece;
             }
         }
-    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &) {
+        // The list of pieces itself did not fit.
         enough = false;
     }
     for (void *block : held)

@@ -72,7 +72,9 @@ bool decodeFits(const QImageReader &reader)
 {
     const QSize stated = reader.scaledSize().isValid() ? reader.scaledSize() : reader.size();
     const qint64 pixels = qint64(qAbs(stated.width())) * qint64(qAbs(stated.height()));
-    const QImage::Format format = reader.imageFormat();
+    // Whatever format a GIF reader states, it composes its frames in 32-bit
+    // pixels.
+    const QImage::Format format = reader.format() == "gif" ? QImage::Format_Invalid : reader.imageFormat();
     const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
     const qint64 decoded = pixels * qMax(bits, 8) / 8;
     if (MemoryHeadroom::available(size_t(decoded + pixels), size_t(decoded)))
