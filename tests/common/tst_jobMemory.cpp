@@ -249,10 +249,10 @@ private slots:
 
         QElapsedTimer elapsed;
         elapsed.start();
-        const int outcome = LimitedChild::run(limitGB * GB, [&project] { return loadBuildAndEstimate(project); });
+        const int outcome = LimitedChild::runLimited(limitGB * GB, [&project] { return loadBuildAndEstimate(project); });
         qInfo().noquote() << QTest::currentDataTag() << "ended with" << outcome << "after" << elapsed.elapsed()
                           << "ms";
-        QVERIFY2(outcome != -1, "the load or the job built after it ended the program");
+        QVERIFY2(outcome != LimitedChild::Crashed, "the load or the job built after it ended the program");
         QVERIFY2(outcomes.contains(outcome), qPrintable(QStringLiteral("outcome %1").arg(outcome)));
     }
 };

@@ -270,9 +270,10 @@ private slots:
             QSKIP("the address space in use cannot be read");
         rlimit previous{};
         QCOMPARE(getrlimit(RLIMIT_AS, &previous), 0);
-        // Room for the file and a few small allocations, none for a picture
-        // of 8192 x 8192 in 32-bit pixels (256 MB).
-        QVERIFY(limitAddressSpace(rlim_t(inUse) + 96 * 1024 * 1024));
+        // Room for the file and a few small allocations, not for the
+        // headroom a load keeps beside each step (a picture of 8192 x 8192
+        // one-bit pixels itself is decoded in 8 MB and scaled in bands).
+        QVERIFY(limitAddressSpace(rlim_t(inUse) + 48 * 1024 * 1024));
         int result = -1;
         int items = -1;
         {

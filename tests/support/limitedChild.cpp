@@ -1,40 +1,65 @@
-#include "limitedChild.h"
+#include "support/limitedChild.h"
 
+#include <QElapsedTimer>
 #include <QThreadPool>
 
 #include <csignal>
 
 #include <malloc.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
-int LimitedChild::run(rlim_t bytes, const std::function<int()> &body)
+bool LimitedChild::limitAddressSpace(rlim_t bytes)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < bytes)
+        bytes = limit.rlim_max;
+    limit.rlim_cur = bytes;
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+int LimitedChild::runLimited(rlim_t bytes, const std::function<int()> &body, int seconds)
 {
     // The child has none of the parent's threads: pooled threads it believed
-    // idle would never take the work Qt hands them, so the pool is emptied
+    // idle would never take the work handed to them, so the pool is emptied
     // before the fork.
     QThreadPool::globalInstance()->waitForDone();
-    const pid_t child = ::fork();
+    const pid_t child = fork();
     if (child < 0)
-        return -2;
+        return ForkFailed;
     if (child == 0) {
         // A crash ends the child quietly, without the test's own handlers
         // reporting it as the parent's failure, and leaves no core file.
         for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE})
             std::signal(signal, SIG_DFL);
-        rlimit noCore {};
+        rlimit noCore{};
         setrlimit(RLIMIT_CORE, &noCore);
-        rlimit limit {};
+        rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
         limit.rlim_cur = bytes;
-        if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < bytes)
-            ::_exit(253);
-        ::_exit(setrlimit(RLIMIT_AS, &limit) == 0 ? body() : 253);
+        const int outcome = setrlimit(RLIMIT_AS, &limit) == 0 ? body() : int(LimitNotSet);
+        ::_exit(outcome);
     }
+    QElapsedTimer clock;
+    clock.start();
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status) == 253 ? -3 : WEXITSTATUS(status);
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, seconds > 0 ? WNOHANG : 0);
+        if (ended == child)
+            break;
+        if (ended < 0)
+            return Crashed;
+        if (clock.elapsed() > qint64(seconds) * 1000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return TimedOut;
+        }
+        usleep(20 * 1000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : int(Crashed);
 }
 
 size_t LimitedChild::heapInUse()

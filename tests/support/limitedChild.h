@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <cstddef>
+
 #include <sys/resource.h>
 
 // AddressSanitizer reserves terabytes of address space for its shadow memory,
@@ -19,10 +21,21 @@
 // of suffering it, and keeps its own memory.
 namespace LimitedChild {
 
-// What body returned (0 to 252) in a child limited to the given bytes of
-// address space; -1 when the child did not end normally (an abort, a crash),
-// -2 when it could not be started, -3 when the limit could not be set.
-int run(rlim_t bytes, const std::function<int()> &body);
+// What runLimited gives when the child did not report an outcome itself.
+enum Ending {
+    Crashed = -1,     // the child ended by a signal (a crash, an abort)
+    ForkFailed = -2,
+    TimedOut = -3,    // the child was still running at the time bound and was killed
+    LimitNotSet = 10, // the child could not set its limit
+};
+
+// Forks, limits the child's address space to bytes and returns what body
+// returned there (0 to 9 and 11 upwards are the caller's to define). With
+// seconds above 0 a child still running after that long is killed.
+int runLimited(rlim_t bytes, const std::function<int()> &body, int seconds = 0);
+
+// Lowers the calling process's own address-space limit; false when it cannot.
+bool limitAddressSpace(rlim_t bytes);
 
 // Heap bytes handed out and not given back, mapped blocks included.
 size_t heapInUse();

@@ -197,7 +197,12 @@ ItemInfo *DataManager::loadImage(ItemInfo *source, EN_LOAD_STATE *state)
         return nullptr;
     }
     auto *item = new ItemInfo();
-    const EN_LOAD_STATE result = item->setup(*source);
+    EN_LOAD_STATE result = LOAD_STATE_LOAD_FAILED;
+    try {
+        result = item->setup(*source);
+    } catch (const std::bad_alloc &) {
+        qCritical() << QStringLiteral("Not enough memory to copy %1.").arg(source->formalName());
+    }
     if (state)
         *state = result;
     if (result != LOAD_STATE_SUCCESS) {

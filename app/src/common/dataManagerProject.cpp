@@ -131,6 +131,13 @@ int DataManager::readProjectFile(const QString &path, QByteArray *bytes)
 
 bool DataManager::readJsonObject(const QByteArray &bytes, QJsonObject *object)
 {
+    // Qt's parser does not survive running out of memory (it throws again
+    // while unwinding), so it starts only when its tree will fit.
+    if (!MemoryHeadroom::availableFor(bytes.size(), MemoryHeadroom::JsonBytesPerTextByte,
+                                       MemoryHeadroom::JsonLargestPerTextByte)) {
+        qCritical() << QStringLiteral("Not enough memory to read the project.");
+        return false;
+    }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

@@ -1,5 +1,6 @@
 #include "graphics/vectorImageItem.h"
 
+#include "common/memoryHeadroom.h"
 #include "transfer/parserCore.h"
 #include "transfer/unitTransfer.h"
 
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -28,6 +30,14 @@ VectorImageItem::VectorImageItem(ParserCore *parser)
     // The item keeps its own pixels (see paint).
     setCacheMode(NoCache);
     drawingText = parser->toByte();
+    // Qt's SVG handler does not survive running out of memory: it starts only
+    // when the drawing it builds will fit, and otherwise the item fails as
+    // one that needs more memory than there is. The headroom a load keeps
+    // for every item is its own check, made before the item.
+    const size_t text = size_t(drawingText.size());
+    if (!MemoryHeadroom::available(text * MemoryHeadroom::RendererBytesPerTextByte,
+                                   text * MemoryHeadroom::RendererLargestPerTextByte))
+        throw std::bad_alloc();
     // Parsed before it becomes the item's child: should memory run out while
     // the drawing is parsed, only the renderer unwinds, not the item with a
     // half-made child.

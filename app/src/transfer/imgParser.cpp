@@ -1,5 +1,8 @@
 #include "transfer/imgParser.h"
 
+#include "common/memoryHeadroom.h"
+#include "transfer/bandedImage.h"
+
 #include <QBuffer>
 #include <QDomDocument>
 #include <QDomElement>
@@ -85,12 +88,30 @@ bool boundDecode(QImageReader &reader, bool mayScale)
     return true;
 }
 
+// Whether memory holds the decoded picture, as the reader states its size and
+// format before decoding, and its grey levels beside it.
+bool decodeFits(const QImageReader &reader)
+{
+    const QSize stated = reader.scaledSize().isValid() ? reader.scaledSize() : reader.size();
+    const qint64 pixels = qint64(qAbs(stated.width())) * qint64(qAbs(stated.height()));
+    // Whatever format a GIF reader states, it composes its frames in 32-bit
+    // pixels.
+    const QImage::Format format = reader.format() == "gif" ? QImage::Format_Invalid : reader.imageFormat();
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 decoded = pixels * qMax(bits, 8) / 8;
+    if (MemoryHeadroom::available(size_t(decoded + pixels), size_t(decoded)))
+        return true;
+    qCritical() << "Not enough memory to load a picture of" << stated.width() << "x" << stated.height()
+                << "pixels.";
+    return false;
+}
+
 // Loads the picture, bounded before it is converted; a null image on failure.
 QImage readBounded(const QString &filePath)
 {
     QImageReader reader(filePath);
     QImage image;
-    if (boundDecode(reader, true))
+    if (boundDecode(reader, true) && decodeFits(reader))
         reader.read(&image);
     return image;
 }
@@ -98,22 +119,21 @@ QImage readBounded(const QString &filePath)
 // Scales a picture at or beyond the width or height limit down: first to
 // 1023 pixels wide, then to 16383 rows. False when nothing is left (a very
 // wide strip can scale to no rows at all, and an empty picture must not reach
-// the G-code) or when memory ran out (Qt gives a null image then).
+// the G-code) or when memory ran out (a null image then). The scaling is Qt's
+// smooth scaling, done on this thread (BandedImage).
 bool fitToLimits(QImage *image, bool *scaled)
 {
     *scaled = false;
     if (image->width() >= WidthLimit) {
         const double k = ScaledWidth / image->width();
-        *image = image->scaled(int(image->width() * k), int(image->height() * k), Qt::KeepAspectRatio,
-                               Qt::SmoothTransformation);
+        *image = BandedImage::smoothScaledDown(*image, int(image->width() * k), int(image->height() * k));
         *scaled = true;
         if (image->isNull())
             return false;
     }
     if (image->height() >= HeightLimit) {
         const double k = ScaledHeight / image->height();
-        *image = image->scaled(int(image->width() * k), int(image->height() * k), Qt::KeepAspectRatio,
-                               Qt::SmoothTransformation);
+        *image = BandedImage::smoothScaledDown(*image, int(image->width() * k), int(image->height() * k));
         *scaled = true;
         if (image->isNull())
             return false;
@@ -214,25 +234,26 @@ void ImgParser::reduce()
 bool ImgParser::takeGreyLevels(const QImage &image, bool honourAlpha)
 {
     renewContentStamp();
-    // One conversion instead of QImage::pixel per pixel: the same 0xAARRGGBB
-    // values, read a row at a time. Both the conversion and the buffer are
-    // made before the old picture goes, so that running out of memory leaves
-    // the parser as it was.
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    if (argb.isNull())
-        return false;
-    const int newWidth = argb.width();
-    const int newHeight = argb.height();
+    // Converted a band at a time instead of QImage::pixel per pixel: the same
+    // 0xAARRGGBB values, read a row at a time. The buffer is filled before
+    // the old picture goes, so that running out of memory leaves the parser
+    // as it was.
+    const int newWidth = image.width();
+    const int newHeight = image.height();
     unsigned char *buffer = new (std::nothrow) unsigned char[size_t(newWidth) * size_t(newHeight)];
     if (!buffer)
         return false;
-    for (int y = 0; y < newHeight; ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        unsigned char *out = buffer + size_t(y) * size_t(newWidth);
-        for (int x = 0; x < newWidth; ++x) {
-            const QRgb pixel = line[x];
-            out[x] = honourAlpha && qAlpha(pixel) < 255 ? 255 : greyLevel(pixel);
-        }
+    const bool converted =
+        BandedImage::forEachRow(image, QImage::Format_ARGB32, [&](int y, const QRgb *line) {
+            unsigned char *out = buffer + size_t(y) * size_t(newWidth);
+            for (int x = 0; x < newWidth; ++x) {
+                const QRgb pixel = line[x];
+                out[x] = honourAlpha && qAlpha(pixel) < 255 ? 255 : greyLevel(pixel);
+            }
+        });
+    if (!converted) {
+        delete[] buffer;
+        return false;
     }
     deleteMenber();
     width = newWidth;
@@ -284,9 +305,9 @@ void ImgParser::binarization()
         pixels[i] = pixels[i] >= threshold ? 255 : 0;
 }
 
-QByteArray ImgParser::toPng() const
+QByteArray ImgParser::toPng(QImage::Format format) const
 {
-    QImage image(width, height, QImage::Format_ARGB32);
+    QImage image(width, height, format);
     for (int y = 0; y < height; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         const unsigned char *in = pixels + size_t(y) * size_t(width);
@@ -335,7 +356,7 @@ QByteArray ImgParser::toByte()
 
 void ImgParser::writeDown(QJsonObject &obj) const
 {
-    obj.insert(ImageDataKey, QString::fromLatin1(toPng().toBase64()));
+    obj.insert(ImageDataKey, QString::fromLatin1(toPng(QImage::Format_ARGB32).toBase64()));
 }
 
 int ImgParser::readData(const QJsonObject &obj)
@@ -353,7 +374,7 @@ int ImgParser::readData(const QJsonObject &obj)
     // anything is decoded.
     QImageReader reader(&buffer, "PNG");
     QImage image;
-    if (!boundDecode(reader, false) || !reader.read(&image)) {
+    if (!boundDecode(reader, false) || !decodeFits(reader) || !reader.read(&image)) {
         qCritical() << "Failed to load Img";
         deleteMenber();
         return 603;

@@ -42,9 +42,12 @@ private:
     void froydSteinbergMethod();
     void binarization();
     static unsigned char saturated_add(unsigned char value, int delta);
-    // The picture as the project file stores it (opaque colour pixels), and
-    // as the canvas document shows it (grey levels).
-    QByteArray toPng() const;
+    // The picture as the project file stores it (opaque colour pixels in
+    // Format_ARGB32), and as the canvas document shows it: grey levels, which
+    // the renderer keeps at one byte a pixel and Qt's SVG handler takes as
+    // they are (a picture with an alpha channel it converts once more, on
+    // pooled threads for a large one).
+    QByteArray toPng(QImage::Format format) const;
     QByteArray toGreyPng() const;
     static QByteArray pngOf(const QImage &image);
     // The rows' G-code of the current pixels, written at the first call

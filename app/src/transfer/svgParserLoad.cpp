@@ -1,5 +1,6 @@
 #include "transfer/svgParser.h"
 
+#include "common/memoryHeadroom.h"
 #include "transfer/dxfParser.h"
 #include "transfer/numberText.h"
 
@@ -181,7 +182,14 @@ bool SvgParser::loadFile(const QString &filePath)
 {
     renewContentStamp();
     QByteArray svg;
-    if (QFileInfo(filePath).suffix().toLower() == QLatin1String("dxf")) {
+    const QFileInfo info(filePath);
+    if (info.suffix().toLower() == QLatin1String("dxf")) {
+        if (!MemoryHeadroom::availableFor(info.size(), MemoryHeadroom::DxfBytesPerFileByte,
+                                           MemoryHeadroom::DxfLargestPerFileByte)) {
+            qCritical() << QStringLiteral("Not enough memory to read the drawing.");
+            qCritical() << QStringLiteral("Cannot parse DXF file.");
+            return false;
+        }
         DxfParser converter;
         if (!converter.dxfToSvg(filePath, svg)) {
             qCritical() << QStringLiteral("Cannot parse DXF file.");
@@ -204,6 +212,14 @@ bool SvgParser::loadFile(const QString &filePath)
     common.dashArray.clear();
     findGenerator(svg);
 
+    // The DOM and the paths read from it take many times the text; running
+    // out half way would leave Qt's parser in pieces.
+    if (!MemoryHeadroom::availableFor(svg.size(), MemoryHeadroom::DrawingBytesPerTextByte,
+                                       MemoryHeadroom::DrawingLargestPerTextByte)) {
+        qCritical() << QStringLiteral("Not enough memory to read the drawing.");
+        qCritical() << QStringLiteral("Cannot parse DOM document.");
+        return false;
+    }
     QDomDocument document;
     if (!nestingWithin(svg, maxNesting) || !document.setContent(svg, true)) {
         qCritical() << QStringLiteral("Cannot parse DOM document.");
