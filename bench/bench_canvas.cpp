@@ -423,16 +423,35 @@ qint64 jobCharacters(const ShownWindow *window)
     return characters;
 }
 
+// A wait that timed out fails the case: what it measured would be the
+// time-out.
+bool waited(benchmark::State &state, bool done, const char *what)
+{
+    if (!done && !state.error_occurred())
+        state.SkipWithError(what);
+    return done;
+}
+
+bool untilIdle(ShownWindow *window, int timeoutMsecs = ReleaseTimeoutMsecs)
+{
+    return window->untilFree([] { return true; }, timeoutMsecs);
+}
+
 // Pressed at from and moved to to in four steps, each painted; the button
-// stays held.
-void pressAndMove(ShownWindow *window, QPointF from, QPointF to)
+// stays held. A press on a frame already selected changes nothing that is
+// drawn, so it is waited for until the GUI thread is free.
+bool pressAndMove(ShownWindow *window, QPointF from, QPointF to)
 {
     window->press(from);
-    window->untilPainted(50);
+    if (!untilIdle(window))
+        return false;
     for (int step = 1; step <= 4; ++step) {
+        const int before = window->paints();
         window->move(from + (to - from) * step / 4.0);
-        window->untilPainted(200);
+        if (!window->untilFree([&] { return window->paints() > before; }, ReleaseTimeoutMsecs))
+            return false;
     }
+    return true;
 }
 
 // Not an edit: the frame is set as the layout sets it, with nothing left
@@ -444,10 +463,10 @@ void placeAndEstimate(ShownWindow *window, ItemInfo *item, const QRectF &rect)
     window->window->wrapperEstimationTime();
 }
 
-void placeBack(ShownWindow *window, ItemInfo *item, const QRectF &placed)
+void placeBack(benchmark::State &state, ShownWindow *window, ItemInfo *item, const QRectF &placed)
 {
     placeAndEstimate(window, item, placed);
-    window->waitForEstimate(EstimateTimeoutMsecs);
+    waited(state, window->waitForEstimate(EstimateTimeoutMsecs), "the estimate did not end");
 }
 
 // The releases of one case, each with the longest stall and CPU burst of the
@@ -491,7 +510,8 @@ void BM_WindowDragMovePaced(benchmark::State &state)
     const QPointF grip = ShownWindow::grip(item);
     EstimateCounter estimates;
     window->press(grip);
-    window->untilPainted(200);
+    if (!waited(state, untilIdle(window), "the press did not settle"))
+        return;
     std::vector<double> moves;
     QElapsedTimer clock;
     QElapsedTimer pace;
@@ -517,10 +537,9 @@ void BM_WindowDragMovePaced(benchmark::State &state)
     // Dropped 2 mm right of where it was picked up, so that the job changed.
     const QPointF drop = grip + QPointF(state.iterations() % 2 == 0 ? 2.0 : -2.0, 0);
     window->move(drop);
-    window->untilPainted(200);
     window->release(drop);
-    window->untilPainted(200);
-    window->waitForEstimate(EstimateTimeoutMsecs);
+    waited(state, untilIdle(window) && window->waitForEstimate(EstimateTimeoutMsecs),
+           "no estimate after the release");
     state.counters["median_ms"] = median(moves);
     state.counters["slowest_ms"] = slowest(moves);
     state.counters["estimates_while_held"] = duringDrag;
@@ -541,9 +560,8 @@ void BM_WindowDragMoveBackToBack(benchmark::State &state)
     const int itemCount = int(state.range(0));
     const int dragged = int(state.range(1));
     ShownWindow *window = dragged == 2 ? photoWindow(state) : drawingsWindow(state, itemCount);
-    if (!window)
+    if (!window || !waited(state, window->waitForEstimate(EstimateTimeoutMsecs), "the estimate did not end"))
         return;
-    window->waitForEstimate(EstimateTimeoutMsecs);
     ItemInfo *item = firstItem(window, dragged == 2, dragged == 1);
     if (!item) {
         state.SkipWithError("no such item in the project");
@@ -552,7 +570,8 @@ void BM_WindowDragMoveBackToBack(benchmark::State &state)
     const QPointF grip = ShownWindow::grip(item);
     const auto painted = [window](int before) { return [window, before] { return window->paints() > before; }; };
     window->press(grip);
-    window->untilFree(painted(window->paints()), 2000);
+    if (!waited(state, window->untilFree(painted(window->paints()), 10000), "the press did not paint"))
+        return;
     std::vector<double> moves;
     StallWatch gui;
     gui.start();
@@ -578,9 +597,9 @@ void BM_WindowDragMoveBackToBack(benchmark::State &state)
     const QPointF drop = grip + QPointF(state.iterations() % 2 == 0 ? 2.0 : -2.0, 0);
     window->move(drop);
     window->release(drop);
-    window->untilPainted(200);
-    window->waitForEstimate(EstimateTimeoutMsecs);
-    if (ShownWindow::grip(item) == grip)
+    waited(state, untilIdle(window) && window->waitForEstimate(EstimateTimeoutMsecs),
+           "no estimate after the release");
+    if (ShownWindow::grip(item) == grip && !state.error_occurred())
         state.SkipWithError("the drag did not take the item");
     state.counters["median_ms"] = median(moves);
     state.counters["slowest_ms"] = slowest(moves);
@@ -591,16 +610,15 @@ void BM_WindowDragMoveBackToBack(benchmark::State &state)
     state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
 }
 
-// A click on a drawing that selects it and moves nothing, from the press to
-// the paint after the release, with everything the release queued; the
-// clicks select two drawings in turn. The job stays what it was, so its
-// estimate stays on show.
+// A click on a drawing that selects it and moves nothing, from the press
+// until the new selection is painted and the GUI thread is free again after
+// the release (no paint follows the release itself); the clicks select two
+// items in turn. The job stays what it was, so its estimate stays on show.
 void BM_WindowClickUnchanged(benchmark::State &state)
 {
     ShownWindow *window = shownWindow(state, int(state.range(0)));
-    if (!window)
+    if (!window || !waited(state, window->waitForEstimate(EstimateTimeoutMsecs), "the estimate did not end"))
         return;
-    window->waitForEstimate(EstimateTimeoutMsecs);
     const QList<ItemInfo *> targets {firstItem(window, false, false), firstItem(window, true, false)};
     if (targets.contains(nullptr)) {
         state.SkipWithError("no drawing or picture to take in the project");
@@ -614,18 +632,21 @@ void BM_WindowClickUnchanged(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         const QPointF at = ShownWindow::grip(targets.at(round++ % 2));
+        const int before = window->paints();
         clock.start();
         window->press(at);
         QCoreApplication::processEvents();
         window->release(at);
-        window->untilPainted();
+        if (!waited(state, window->untilFree([&] { return window->paints() > before; }, ReleaseTimeoutMsecs),
+                    "the click was not painted"))
+            break;
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
         clicks.push_back(seconds * 1e3);
         if (window->estimateText() != shown)
             ++labelChanges;
     }
-    window->waitForEstimate(EstimateTimeoutMsecs);
+    waited(state, window->waitForEstimate(EstimateTimeoutMsecs), "the estimate did not end");
     state.counters["median_ms"] = median(clicks);
     state.counters["slowest_ms"] = slowest(clicks);
     state.counters["estimates"] = estimates.count();
@@ -659,18 +680,22 @@ void BM_WindowReleaseUntilPainted(benchmark::State &state)
     QElapsedTimer clock;
     int round = 0;
     for (auto _ : state) {
-        window->waitForEstimate(EstimateTimeoutMsecs);
+        if (!waited(state, window->waitForEstimate(EstimateTimeoutMsecs), "the estimate did not end"))
+            break;
         const QPointF from = ShownWindow::grip(item);
         const QPointF to = from + QPointF(round++ % 2 == 0 ? 3.0 : -3.0, 0);
         StallWatch gui;
         gui.start();
-        pressAndMove(window, from, to);
+        if (!waited(state, pressAndMove(window, from, to), "the drag did not paint"))
+            break;
         clock.start();
         window->release(to);
-        window->untilPainted();
+        const bool painted = window->untilPainted();
         const double seconds = clock.nsecsElapsed() / 1e9;
-        window->waitForEstimate(EstimateTimeoutMsecs);
+        const bool estimated = window->waitForEstimate(EstimateTimeoutMsecs);
         gui.stop();
+        if (!waited(state, painted && estimated, "no paint or no estimate after the release"))
+            break;
         releases.add(state, seconds, gui.longestGapMsecs(), gui.longestBusyMsecs());
         if (ShownWindow::grip(item) == from) {
             state.SkipWithError("the drag did not take the drawing");
@@ -678,7 +703,7 @@ void BM_WindowReleaseUntilPainted(benchmark::State &state)
         }
     }
     if (state.range(0) == 1)
-        placeBack(window, item, placed);
+        placeBack(state, window, item, placed);
     releases.report(state);
     state.counters["gesture_longest_stall_ms"] = releases.longestStall;
     state.counters["gesture_longest_busy_ms"] = releases.longestBusy;
@@ -711,7 +736,8 @@ void releaseUntilFree(benchmark::State &state, ShownWindow *window, ItemInfo *it
         }
         const QPointF from = ShownWindow::grip(item);
         const QPointF to = from + QPointF(round++ % 2 == 0 ? 3.0 : -3.0, 0);
-        pressAndMove(window, from, to);
+        if (!waited(state, pressAndMove(window, from, to), "the drag did not paint"))
+            break;
         const QList<QStringList> jobBefore = window->window->estimatedJob();
         const int paintsBefore = window->paints();
         const auto freeAgain = [&] {
@@ -723,9 +749,9 @@ void releaseUntilFree(benchmark::State &state, ShownWindow *window, ItemInfo *it
         window->release(to);
         const bool free = window->untilFree(freeAgain, ReleaseTimeoutMsecs);
         const double seconds = clock.nsecsElapsed() / 1e9;
-        window->waitForEstimate(EstimateTimeoutMsecs);
+        const bool estimated = window->waitForEstimate(EstimateTimeoutMsecs);
         gui.stop();
-        if (!free) {
+        if (!free || !estimated) {
             state.SkipWithError("no paint or no estimate after the release");
             break;
         }
@@ -740,7 +766,7 @@ void releaseUntilFree(benchmark::State &state, ShownWindow *window, ItemInfo *it
         characters += line.size() + 1;
     state.counters["item_G_code_MB"] = characters / 1e6;
     if (sideMm > 0)
-        placeBack(window, item, placed);
+        placeBack(state, window, item, placed);
     releases.report(state);
     state.counters["gui_longest_stall_ms"] = releases.longestStall;
     state.counters["gui_longest_busy_ms"] = releases.longestBusy;

@@ -6,7 +6,9 @@
 #include "support/connectWarningGuard.h"
 
 #include <QGraphicsEllipseItem>
+#include <QElapsedTimer>
 #include <QGraphicsRectItem>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
@@ -147,6 +149,46 @@ private slots:
         view.resize(500, 300);
         QCOMPARE(view.viewRect, QRectF(0, 0, 384, 256));
         QVERIFY2(showsFitted(&view, view.viewRect), qPrintable(describe(&view)));
+    }
+
+    // Near the full work area a fit may need a scroll bar that the fit for
+    // the viewport the bar leaves no longer needs. Whatever the view's size,
+    // one wheel notch must leave it at rest, its bars shown or hidden once.
+    void wheelNearFullSizeComesToRest()
+    {
+        struct BarFlips : QObject
+        {
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+                    ++count;
+                return false;
+            }
+            int count = 0;
+        } flips;
+        MainScene scene;
+        scene.setMovableRange(QSize(600, 440));
+        MainView view;
+        view.setSceneAndRange(&scene);
+        view.horizontalScrollBar()->installEventFilter(&flips);
+        view.verticalScrollBar()->installEventFilter(&flips);
+        view.resize(800, 640);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (int width = 780; width <= 840; width += 4) {
+            view.resize(width, 640);
+            view.actualSize();
+            QCoreApplication::processEvents();
+            wheel(&view, 120);
+            flips.count = 0;
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 60)
+                QCoreApplication::processEvents();
+            QVERIFY2(flips.count <= 4, qPrintable(QStringLiteral("width %1: the scroll bars were shown or hidden %2 times")
+                                                      .arg(width)
+                                                      .arg(flips.count)));
+        }
     }
 
     void clickIsClampedIntoTheWorkArea_data()

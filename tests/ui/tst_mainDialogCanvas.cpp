@@ -199,6 +199,50 @@ private slots:
         }
         QTRY_COMPARE(staleSpots(), 0);
     }
+
+    // Dragging everything selected, a few frames or so many that the views
+    // repaint whole, leaves on the screen what a fresh paint shows after
+    // every move and after the release.
+    void wholeSelectionDragLeavesAFreshPicture_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("1 frame") << 1;
+        QTest::newRow("3 frames") << 3;
+        QTest::newRow("40 frames") << 40;
+    }
+    void wholeSelectionDragLeavesAFreshPicture()
+    {
+        QFETCH(int, count);
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths << ItemFixture::drawing(dir, QStringLiteral("part%1.svg").arg(i), 30, 20);
+        emit scene()->dropFiles(paths);
+        const QList<ItemInfo *> items = DataManager::getInstance()->ImageItem();
+        QCOMPARE(items.size(), count);
+        // Overlapping, laid out with nothing selected, as a project opens.
+        scene()->unselect();
+        for (int i = 0; i < count; ++i)
+            CanvasFixture::place(items.at(i)->frame, QRectF(QPointF(20 + i % 8 * 12.5, 20 + i / 8 * 9.5), QSizeF(30, 20)));
+        view()->setFocus();
+        QTest::keyClick(view()->viewport(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(scene()->selectedFlexFrame().size(), count);
+        QTRY_COMPARE(staleSpots(), 0);
+
+        const QPointF from = items.last()->frame->curRect.topLeft() + QPointF(4, 4);
+        ViewMouse::press(view(), from);
+        const QList<QPointF> steps{{3, 2}, {9, 5}, {-4, -3}, {-12, -8}, {6.5, 1.5}};
+        for (const QPointF &step : steps) {
+            ViewMouse::move(view(), from + step);
+            QTRY_COMPARE(staleSpots(), 0);
+        }
+        ViewMouse::release(view(), from + steps.last());
+        QTRY_COMPARE(staleSpots(), 0);
+        // Moved by the last step, to within a pixel of the view.
+        const QPointF moved = items.last()->frame->curRect.topLeft() - (from - QPointF(4, 4));
+        QVERIFY2(qAbs(moved.x() - steps.last().x()) < 1 && qAbs(moved.y() - steps.last().y()) < 1,
+                 qPrintable(QStringLiteral("moved by (%1, %2)").arg(moved.x()).arg(moved.y())));
+        QCOMPARE(scene()->selectedFlexFrame().size(), count);
+    }
 };
 
 QTEST_MAIN(TstMainDialogCanvas)

@@ -256,6 +256,8 @@ void GraphicsFlexibleFrame::removeFromScene(QGraphicsScene *scene)
 // or paste) hid them, and no view has painted since.
 void GraphicsFlexibleFrame::repaintWhereShown() const
 {
+    if (!scene())
+        return;
     QList<const QGraphicsItem *> parts{this};
     for (int i = 0; i < parts.size(); ++i) {
         for (const QGraphicsItem *child : parts.at(i)->childItems())

@@ -85,11 +85,15 @@ public:
     QPointF groupOffset;
     bool rotateGripHidden = false;
 
+    // Asks every view of the scene to repaint where the frame, its picture
+    // and its handles are drawn now (see the definition for why Qt's own
+    // bookkeeping does not always do it).
+    void repaintWhereShown() const;
+
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
     void showHandles(bool shown);
     void keepMinimumSize();
-    void repaintWhereShown() const;
 };

@@ -4,6 +4,8 @@
 
 #include <QBrush>
 #include <QGraphicsSceneMouseEvent>
+#include <QVariant>
+#include <QWidget>
 
 SizeGrip::SizeGrip(int code, GraphicsFlexibleFrame *frame)
     : QGraphicsRectItem(-5, -5, 10, 10, frame)
@@ -16,6 +18,13 @@ SizeGrip::SizeGrip(int code, GraphicsFlexibleFrame *frame)
 }
 
 SizeGrip::~SizeGrip() = default;
+
+void SizeGrip::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    if (widget && widget->property(DrawnOnTopProperty).toBool())
+        return;
+    QGraphicsRectItem::paint(painter, option, widget);
+}
 
 void SizeGrip::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {

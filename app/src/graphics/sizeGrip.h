@@ -27,6 +27,13 @@ public:
 
     int type() const override { return Type; }
 
+    // A view that draws the handles of selected frames over everything itself
+    // marks its viewport with this property; there the handle's paint in the
+    // stacking order would only be drawn over, so it draws nothing.
+    static constexpr const char *DrawnOnTopProperty = "handlesDrawnOnTop";
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget = nullptr) override;
+
     int code = 0;
     GraphicsFlexibleFrame *frame = nullptr;
 

@@ -346,7 +346,7 @@ void MainScene::showContextMenu(QGraphicsSceneMouseEvent *event)
 
 void MainScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    QGraphicsScene::mouseMoveEvent(event);
+    moveRepainted(event);
 
     // The views track the mouse, so moves without a held button reach the
     // scene as well; only drags are edits.
@@ -378,6 +378,38 @@ void MainScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         frame->passCurRect();
     }
     emit modify(false);
+}
+
+// The base handling of a move, with the repaint a body drag of selected
+// frames needs. Qt works out what a move repaints item by item, and for the
+// frames that follow the dragged one it leaves their handles drawn where they
+// were (the handles keep their size in view pixels); each moving frame is
+// repainted where it was and where it lands. Qt adds each handle's old and
+// new place to a region of rectangles, one by one, at a cost that grows with
+// the rectangles already in it: with hundreds of selected frames that
+// bookkeeping took far longer than the paint itself, which covers nearly the
+// whole view anyway. When that many frames move together, the scene is told
+// that all of it changed, which stops the per-item bookkeeping until the
+// views have painted, and every view repaints whole: the handles of a frame
+// at the edge reach beyond the scene.
+void MainScene::moveRepainted(QGraphicsSceneMouseEvent *event)
+{
+    constexpr int ManyFrames = 32;
+    QGraphicsItem *grabber = mouseGrabberItem();
+    const bool bodyDrag = event->buttons() != Qt::NoButton && grabber && grabber->type() != SizeGrip::Type;
+    const QList<GraphicsFlexibleFrame *> moving = bodyDrag ? selectedFlexFrame() : QList<GraphicsFlexibleFrame *>();
+    if (moving.size() >= ManyFrames) {
+        update();
+        for (QGraphicsView *view : views())
+            view->viewport()->update();
+        QGraphicsScene::mouseMoveEvent(event);
+        return;
+    }
+    for (GraphicsFlexibleFrame *frame : moving)
+        frame->repaintWhereShown();
+    QGraphicsScene::mouseMoveEvent(event);
+    for (GraphicsFlexibleFrame *frame : moving)
+        frame->repaintWhereShown();
 }
 
 void MainScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

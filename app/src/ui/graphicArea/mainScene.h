@@ -92,6 +92,7 @@ protected:
 private:
     QList<GraphicsFlexibleFrame *> allFlexFrames() const;
     void showContextMenu(QGraphicsSceneMouseEvent *event);
+    void moveRepainted(QGraphicsSceneMouseEvent *event);
     void pressWithHandlesOnTop(QGraphicsSceneMouseEvent *event, const std::function<void()> &deliver);
 
     // Geometry of the frames selected when the last drag began, so that a

@@ -6,7 +6,7 @@
 
 #include <QGraphicsRectItem>
 #include <QPainter>
-#include <QStyleOptionGraphicsItem>
+#include <QVector>
 #include <QWheelEvent>
 
 namespace {
@@ -27,6 +27,7 @@ MainView::MainView(QWidget *parent)
     setDragMode(QGraphicsView::RubberBandDrag);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
+    viewport()->setProperty(SizeGrip::DrawnOnTopProperty, true);
 }
 
 void MainView::setSceneAndRange(MainScene *scene)
@@ -71,16 +72,27 @@ void MainView::fitInViewRect()
     fitInView(viewRect, Qt::KeepAspectRatio);
 }
 
+// Only a new size of the view itself refits. The viewport also changes size
+// when a scroll bar comes or goes, and a refit then can take the bar away or
+// bring it back again: near the full work area, one wheel notch set the bars
+// flipping without end, the GUI thread never free.
 void MainView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
+    if (size() == fittedViewSize)
+        return;
+    fittedViewSize = size();
     fitInViewRect();
 }
 
 // A selected frame's handles lie above the other frames, as they do for the
 // press (the scene gives it to them there): a neighbour stacked above the frame
-// would otherwise cover them. They are drawn once more over everything, each
-// by its own paint at its own place in view pixels.
+// would otherwise cover them. They are drawn once more over everything, at
+// their places in view pixels, in the order the scene has them; the handles'
+// own paint in the stacking order is left out in this view (SizeGrip::paint),
+// since it would only be drawn over. Outlines that follow each other go to
+// the painter as one call: with every frame of a large canvas selected, a
+// call per handle took most of the paint.
 void MainView::drawForeground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsView::drawForeground(painter, rect);
@@ -88,20 +100,39 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
     if (!canvas)
         return;
     const QTransform toViewport = viewportTransform();
-    QStyleOptionGraphicsItem option;
+    QVector<QRectF> outlines;
+    QPen outlinePen;
+    const auto drawOutlines = [&] {
+        if (outlines.isEmpty())
+            return;
+        painter->setPen(outlinePen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRects(outlines);
+        outlines.clear();
+    };
+    painter->save();
+    painter->setWorldTransform(QTransform());
     for (GraphicsFlexibleFrame *frame : canvas->selectedFlexFrame()) {
         for (QGraphicsItem *child : frame->childItems()) {
             if (child->type() != SizeGrip::Type || !child->isVisible())
                 continue;
             auto *grip = static_cast<SizeGrip *>(child);
-            option.rect = grip->boundingRect().toAlignedRect();
-            option.exposedRect = grip->boundingRect();
-            painter->save();
-            painter->setWorldTransform(grip->deviceTransform(toViewport));
-            grip->paint(painter, &option, viewport());
-            painter->restore();
+            const QRectF placed = grip->deviceTransform(toViewport).mapRect(grip->rect());
+            if (grip->brush().style() == Qt::NoBrush) {
+                if (!outlines.isEmpty() && grip->pen() != outlinePen)
+                    drawOutlines();
+                outlinePen = grip->pen();
+                outlines.append(placed);
+                continue;
+            }
+            drawOutlines();
+            painter->setPen(grip->pen());
+            painter->setBrush(grip->brush());
+            painter->drawRect(placed);
         }
     }
+    drawOutlines();
+    painter->restore();
 }
 
 void MainView::wheelEvent(QWheelEvent *event)

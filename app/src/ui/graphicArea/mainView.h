@@ -2,6 +2,7 @@
 
 #include <QGraphicsView>
 #include <QRectF>
+#include <QSize>
 
 class MainScene;
 
@@ -34,4 +35,6 @@ protected:
 
 private:
     void showSize(double width, double height);
+
+    QSize fittedViewSize;
 };
