@@ -297,7 +297,12 @@ DropFigures dropOnCanvas(ShownWindow &window, const QString &file)
     ShowWatch panelShown(check);
     check();
     // The estimate follows; the window must stay responsive meanwhile.
-    while ((readyAt < 0 || !sawEstimating || window.estimating()) && clock.elapsed() < 600000) {
+    bool timedOut = false;
+    while (readyAt < 0 || !sawEstimating || window.estimating()) {
+        if (clock.elapsed() >= 600000) {
+            timedOut = true;
+            break;
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         check();
     }
@@ -322,7 +327,8 @@ DropFigures dropOnCanvas(ShownWindow &window, const QString &file)
                           frame->transformParam3(), frame->transformParam4(), frame->transformParam5(),
                           QList<ParamData *>(item->params));
     figures.gcode = gcodeClock.nsecsElapsed() * 1e-9;
-    figures.ok = readyAt >= 0 && !window.estimating();
+    // A wait that ran out is no figure, even when the window looks ready.
+    figures.ok = !timedOut && readyAt >= 0 && !window.estimating();
     return figures;
 }
 

@@ -123,13 +123,13 @@ bool openOnCanvas(const ShownWindow &shown, const QString &path, int items)
 }
 
 // Lets the estimator finish what the load asked, so that one load's estimate
-// does not run into the next load.
-void newProject(ShownWindow &shown)
+// does not run into the next load; false when it did not finish in time.
+bool newProject(ShownWindow &shown)
 {
     DataManager::getInstance()->isSaved = true;
     shown.window->onClickNewProject();
     QCoreApplication::processEvents();
-    shown.waitForEstimate(120000);
+    return shown.waitForEstimate(120000);
 }
 
 enum class Kinds { Both, Pictures, Drawings };
@@ -264,8 +264,12 @@ void openProject(benchmark::State &state, QString (*write)(const QTemporaryDir &
         }
         state.PauseTiming();
         state.counters["rss_MB"] = residentKilobytes() / 1024.0;
-        newProject(shown);
+        const bool cleared = newProject(shown);
         state.ResumeTiming();
+        if (!cleared) {
+            state.SkipWithError("the estimate after New Project did not end");
+            break;
+        }
     }
     countPerItem(state, items, seconds);
 }
@@ -444,7 +448,10 @@ void BM_WindowLoadClearCycles(benchmark::State &state)
         state.SkipWithError("the project could not be written");
         return;
     }
-    newProject(shown);
+    if (!newProject(shown)) {
+        state.SkipWithError("the estimate after New Project did not end");
+        return;
+    }
     state.counters["rss_before_MB"] = residentKilobytes() / 1024.0;
     state.counters["heap_before_MB"] = heapMegabytes();
     int cycle = 0;
@@ -459,7 +466,11 @@ void BM_WindowLoadClearCycles(benchmark::State &state)
         }
         state.PauseTiming();
         state.counters["rss_open_MB"] = residentKilobytes() / 1024.0;
-        newProject(shown);
+        if (!newProject(shown)) {
+            state.ResumeTiming();
+            state.SkipWithError("the estimate after New Project did not end");
+            break;
+        }
         const double cleared = residentKilobytes() / 1024.0;
         if (cycle++ == 0) {
             state.counters["rss_cleared_first_MB"] = cleared;
