@@ -2,6 +2,7 @@
 #include "graphics/itemInfo.h"
 
 #include "support/itemFixture.h"
+#include "support/limitedChild.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -15,16 +16,6 @@
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-// AddressSanitizer brings an allocator of its own, which keeps freed memory
-// in quarantine: only the plain build's allocator is measured here.
-#if defined(__SANITIZE_ADDRESS__)
-#define VANDRO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANDRO_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
@@ -147,6 +138,9 @@ class TstClearedProjectMemory : public QObject
 private slots:
     void clearedProjectGivesItsMemoryBack()
     {
+        // AddressSanitizer brings an allocator of its own, which keeps freed
+        // memory in quarantine: only the plain build's allocator is measured
+        // here.
 #ifdef VANDRO_ADDRESS_SANITIZER
         QSKIP("the sanitizer's allocator keeps freed memory by design");
 #endif

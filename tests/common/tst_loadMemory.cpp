@@ -15,16 +15,6 @@
 #include <QThreadPool>
 #include <QtTest>
 
-// AddressSanitizer reserves terabytes of address space for its shadow memory,
-// so an address-space limit can only bind the plain build.
-#if defined(__SANITIZE_ADDRESS__)
-#define VANDRO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANDRO_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 namespace {
 
 constexpr rlim_t MB = 1024 * 1024;

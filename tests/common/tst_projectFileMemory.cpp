@@ -4,6 +4,7 @@
 
 #include "support/blankPng.h"
 #include "support/itemFixture.h"
+#include "support/limitedChild.h"
 
 #include <QApplication>
 #include <QFile>
@@ -11,41 +12,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 
-#include <csignal>
 #include <functional>
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-// AddressSanitizer reserves terabytes of address space for its shadow memory,
-// so an address-space limit can only bind the plain build.
-#if defined(__SANITIZE_ADDRESS__)
-#define VANDRO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANDRO_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
 constexpr rlim_t AddressSpaceLimit = rlim_t(3) * 1024 * 1024 * 1024;
-
-bool limitAddressSpace(rlim_t bytes)
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < bytes)
-        bytes = limit.rlim_max;
-    limit.rlim_cur = bytes;
-    return setrlimit(RLIMIT_AS, &limit) == 0;
-}
 
 // The process's address space now, from /proc; 0 when it cannot be read.
 qint64 addressSpaceInUse()
@@ -111,56 +87,18 @@ QJsonObject storedItemOf(const QString &path)
     return object;
 }
 
-// Bytes the heap has handed out and not taken back.
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
 // What a failed load may keep of the heap: caches of the libraries, never
 // the items of the file (tens of megabytes and more).
 constexpr size_t HeapSlack = 16 * 1024 * 1024;
 
-// What the child of runLimited reports through its exit status.
+// What the child reports through its exit status.
 enum ChildOutcome {
     ChildPassed = 0,
-    ChildLimitNotSet = 10,
-    ChildLoadNotFailed,
+    ChildLoadNotFailed = 11, // 10: the child's limit could not be set
     ChildItemsLeft,
     ChildMemoryKept,
     ChildUnusableAfterwards,
 };
-
-// Runs body in a child process whose address space is limited to the given
-// size and returns what it reported, or -1 when it did not end normally (a
-// crash or an abort). The test process itself keeps its memory.
-int runLimited(rlim_t bytes, const std::function<int()> &body)
-{
-    // The child has none of the parent's threads: pooled threads it believed
-    // idle would never take the work Qt hands them (a big picture's format
-    // conversion), so the pool is emptied before the fork.
-    QThreadPool::globalInstance()->waitForDone();
-    const pid_t child = fork();
-    if (child < 0)
-        return -2;
-    if (child == 0) {
-        // A crash ends the child quietly, without the test's own handlers
-        // reporting it as the parent's failure, and leaves no core file.
-        for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGILL, SIGFPE})
-            std::signal(signal, SIG_DFL);
-        rlimit noCore{};
-        setrlimit(RLIMIT_CORE, &noCore);
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = bytes;
-        const int outcome = setrlimit(RLIMIT_AS, &limit) == 0 ? body() : ChildLimitNotSet;
-        ::_exit(outcome);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 // A browser-edition project of count copies of one picture of side x side
 // pixels, written as text, every object named logo.png.
@@ -191,15 +129,15 @@ using Loader = int (DataManager::*)(QString);
 // loads small (three items) and saves it at saved.
 int runOutThenRecover(Loader load, const QString &big, const QString &small, const QString &saved)
 {
-    return runLimited(rlim_t(1) << 30, [&] {
+    return LimitedChild::runLimited(rlim_t(1) << 30, [&] {
         DataManager store;
         store.projPath = QStringLiteral("before.vnp");
-        const size_t heapBefore = heapInUse();
+        const size_t heapBefore = LimitedChild::heapInUse();
         if ((store.*load)(big) != 603)
             return int(ChildLoadNotFailed);
         if (!store.itemList.isEmpty() || !store.keptItems().isEmpty() || store.projPath != "before.vnp")
             return int(ChildItemsLeft);
-        if (heapInUse() > heapBefore + HeapSlack)
+        if (LimitedChild::heapInUse() > heapBefore + HeapSlack)
             return int(ChildMemoryKept);
         if ((store.*load)(small) != 0 || store.itemList.size() != 3 || store.saveProject(saved) != 0)
             return int(ChildUnusableAfterwards);
@@ -273,7 +211,7 @@ private slots:
         // Room for the file and a few small allocations, not for the
         // headroom a load keeps beside each step (a picture of 8192 x 8192
         // one-bit pixels itself is decoded in 8 MB and scaled in bands).
-        QVERIFY(limitAddressSpace(rlim_t(inUse) + 48 * 1024 * 1024));
+        QVERIFY(LimitedChild::limitAddressSpace(rlim_t(inUse) + 48 * 1024 * 1024));
         int result = -1;
         int items = -1;
         {
@@ -341,13 +279,11 @@ private slots:
         bytes.clear();
 
         // In a child of its own, so that the end of the program is seen and
-        // not suffered; the child never returns into the test.
-        enum Outcome { Refused = 10, LoadedAndBuilt, OtherResult, Ended };
-        const pid_t child = ::fork();
-        if (child == 0) {
+        // not suffered.
+        enum Outcome { Refused = 20, LoadedAndBuilt, OtherResult, Ended };
+        const int outcome = LimitedChild::runLimited(AddressSpaceLimit, [&path] {
             int outcome = OtherResult;
             try {
-                limitAddressSpace(AddressSpaceLimit);
                 DataManager store;
                 const int result = store.loadProject(path);
                 if (result == 0) {
@@ -360,14 +296,11 @@ private slots:
                 // The program catches nothing here: it would end.
                 outcome = Ended;
             }
-            ::_exit(outcome);
-        }
-        QVERIFY(child > 0);
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != Ended,
+            return outcome;
+        });
+        QVERIFY2(outcome != LimitedChild::Crashed && outcome != Ended,
                  "the load or the job built after it ended the program");
-        QCOMPARE(WEXITSTATUS(status), int(Refused));
+        QCOMPARE(outcome, int(Refused));
     }
 
     // Projects of many small items, each small enough, that all together do
@@ -425,7 +358,7 @@ private slots:
 int main(int argc, char **argv)
 {
 #ifndef VANDRO_ADDRESS_SANITIZER
-    limitAddressSpace(AddressSpaceLimit);
+    LimitedChild::limitAddressSpace(AddressSpaceLimit);
 #endif
     QApplication app(argc, argv);
     TstProjectFileMemory test;
