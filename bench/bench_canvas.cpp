@@ -16,6 +16,7 @@
 #include "support/messageRecorder.h"
 #include "support/shownWindow.h"
 #include "support/stallWatch.h"
+#include "support/timeSeries.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,9 @@
 #include <vector>
 
 namespace {
+
+using TimeSeries::median;
+using TimeSeries::slowest;
 
 // A thousand items of 30 by 24 mm on a 15 mm pitch: each overlaps its
 // neighbours, as parts nested for one sheet do; every fifth drawing is
@@ -362,19 +366,6 @@ public:
 private:
     MessageRecorder recorder;
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-double slowest(const std::vector<double> &values)
-{
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
 
 // The frame a press at scenePos takes: the topmost one there.
 GraphicsFlexibleFrame *frameAt(ShownWindow *window, QPointF scenePos)

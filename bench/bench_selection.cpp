@@ -17,6 +17,7 @@
 
 #include "support/shownWindow.h"
 #include "support/stallWatch.h"
+#include "support/timeSeries.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,6 +35,9 @@
 #include <vector>
 
 namespace {
+
+using TimeSeries::median;
+using TimeSeries::slowest;
 
 constexpr int EstimateTimeoutMsecs = 10 * 60 * 1000;
 constexpr int FreeTimeoutMsecs = 60 * 1000;
@@ -160,19 +164,6 @@ Grip pressedGrip(ShownWindow &window)
         }
     }
     return Grip {};
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-double slowest(const std::vector<double> &values)
-{
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 std::function<bool()> paintedSince(ShownWindow &window)

@@ -12,6 +12,7 @@
 
 #include "support/shownWindow.h"
 #include "support/stallWatch.h"
+#include "support/timeSeries.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,6 +31,9 @@
 #include <vector>
 
 namespace {
+
+using TimeSeries::median;
+using TimeSeries::slowest;
 
 constexpr int EstimateTimeoutMsecs = 10 * 60 * 1000;
 constexpr int StepTimeoutMsecs = 10 * 1000;
@@ -63,19 +67,6 @@ ShownWindow *shownWindow(benchmark::State &state, int itemCount)
     sharedWindow = std::move(window);
     sharedItemCount = itemCount;
     return sharedWindow.get();
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-double slowest(const std::vector<double> &values)
-{
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 QAbstractButton *button(ShownWindow *window, const char *name)

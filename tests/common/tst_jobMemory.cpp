@@ -193,14 +193,6 @@ class TstJobMemory : public QObject
 private:
     QTemporaryDir dir;
 
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return QString();
-        return file.fileName();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -236,14 +228,14 @@ private slots:
         QFETCH(QList<int>, outcomes);
         QString project;
         if (kind == QLatin1String("rows")) {
-            const QJsonObject item = storedItemOf(write("zigzag.svg", zigzagDrawing()));
-            project = write("rows.vnp", projectOfRows(item, count, passes));
+            const QJsonObject item = storedItemOf(ItemFixture::text(dir, "zigzag.svg", zigzagDrawing()));
+            project = ItemFixture::text(dir, "rows.vnp", projectOfRows(item, count, passes));
         } else if (kind == QLatin1String("drawings")) {
-            const QJsonObject item = storedItemOf(write("filled.svg", filledDrawing(300, 200)));
-            project = write("drawings.vnp", projectOfCopies(item, count));
+            const QJsonObject item = storedItemOf(ItemFixture::text(dir, "filled.svg", filledDrawing(300, 200)));
+            project = ItemFixture::text(dir, "drawings.vnp", projectOfCopies(item, count));
         } else {
-            const QJsonObject item = storedItemOf(write("teeth.svg", teethDrawing(count)));
-            project = write("teeth.vnp", projectOfCopies(item, 1));
+            const QJsonObject item = storedItemOf(ItemFixture::text(dir, "teeth.svg", teethDrawing(count)));
+            project = ItemFixture::text(dir, "teeth.vnp", projectOfCopies(item, 1));
         }
         QVERIFY(!project.isEmpty());
 

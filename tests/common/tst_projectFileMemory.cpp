@@ -156,14 +156,6 @@ class TstProjectFileMemory : public QObject
 private:
     QTemporaryDir dir;
 
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return QString();
-        return file.fileName();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -181,7 +173,7 @@ private slots:
     // in a fraction of the memory and saves as small as it came.
     void eightHugePicturesLoadScaled()
     {
-        const QString path = write("eight.vnp", projectOfPictures(8, 8192));
+        const QString path = ItemFixture::text(dir, "eight.vnp", projectOfPictures(8, 8192));
         QVERIFY(!path.isEmpty());
         DataManager store;
         QCOMPARE(store.loadProject(path), 0);
@@ -201,7 +193,7 @@ private slots:
     // fails like one of unreadable data: 603, never an abort.
     void memoryRunningOutIsAFailedLoad()
     {
-        const QString path = write("one.vnp", projectOfPictures(2, 8192));
+        const QString path = ItemFixture::text(dir, "one.vnp", projectOfPictures(2, 8192));
         QVERIFY(!path.isEmpty());
         const qint64 inUse = addressSpaceInUse();
         if (inUse <= 0)
@@ -241,7 +233,7 @@ private slots:
         QString points;
         for (int i = 0; i < 40; ++i)
             points += QStringLiteral("%1,%2 ").arg(2.5 * i).arg(i % 2 ? 10 : 0);
-        const QString drawing = write("zigzag.svg",
+        const QString drawing = ItemFixture::text(dir, "zigzag.svg",
                                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"10mm\" "
                                       "viewBox=\"0 0 100 10\"><polyline points=\"" + points.toLatin1()
                                           + "\" fill=\"none\" stroke=\"#000000\"/></svg>");
@@ -274,7 +266,7 @@ private slots:
         QByteArray bytes = QJsonDocument(project).toJson(QJsonDocument::Compact);
         bytes.replace("\"ROWS\"", list);
         list.clear();
-        const QString path = write("rows.vnp", bytes);
+        const QString path = ItemFixture::text(dir, "rows.vnp", bytes);
         QVERIFY(!path.isEmpty());
         bytes.clear();
 
@@ -325,8 +317,8 @@ private slots:
                                    : ItemFixture::drawing(dir, "small.svg", 6, 4, {Qt::black, Qt::red});
         const QJsonObject item = storedItemOf(source);
         QVERIFY(!item.isEmpty());
-        const QString big = write(kind + "s.vnp", projectOfCopies(item, count));
-        const QString small = write(kind + "s-few.vnp", projectOfCopies(item, 3));
+        const QString big = ItemFixture::text(dir, kind + "s.vnp", projectOfCopies(item, count));
+        const QString small = ItemFixture::text(dir, kind + "s-few.vnp", projectOfCopies(item, 3));
         QVERIFY(!big.isEmpty());
         QVERIFY(!small.isEmpty());
         const QString saved = dir.filePath(kind + "s-saved.vnp");
@@ -343,8 +335,8 @@ private slots:
     // behind.
     void manyBrowserPicturesRunningOutOfMemory()
     {
-        const QString big = write("logos.vnw", browserProjectOfCopies(10000, 256));
-        const QString small = write("logos-few.vnw", browserProjectOfCopies(3, 256));
+        const QString big = ItemFixture::text(dir, "logos.vnw", browserProjectOfCopies(10000, 256));
+        const QString small = ItemFixture::text(dir, "logos-few.vnw", browserProjectOfCopies(3, 256));
         QVERIFY(!big.isEmpty());
         QVERIFY(!small.isEmpty());
         const QString saved = dir.filePath("logos-saved.vnp");

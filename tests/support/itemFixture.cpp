@@ -47,8 +47,7 @@ QString ItemFixture::text(const QTemporaryDir &dir, const QString &name, const Q
 {
     const QString path = dir.filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
         return QString();
-    file.write(content);
     return path;
 }
