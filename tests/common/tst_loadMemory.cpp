@@ -31,19 +31,6 @@ enum Outcome {
     OtherResult,
 };
 
-// The process's address space now, from /proc; 0 when it cannot be read.
-qint64 addressSpaceInUse()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
-
 QString outcomeText(int outcome)
 {
     switch (outcome) {
@@ -187,7 +174,7 @@ private:
         qInfo().noquote() << QStringLiteral("%1 at %2 MB (%3 MB in use before): %4 in %5 ms")
                                  .arg(QLatin1String(what))
                                  .arg(limitMB)
-                                 .arg(addressSpaceInUse() / qint64(MB))
+                                 .arg(LimitedChild::addressSpaceInUse() / qint64(MB))
                                  .arg(outcomeText(outcome))
                                  .arg(clock.elapsed());
         return outcome;

@@ -23,19 +23,6 @@ namespace {
 
 constexpr rlim_t AddressSpaceLimit = rlim_t(3) * 1024 * 1024 * 1024;
 
-// The process's address space now, from /proc; 0 when it cannot be read.
-qint64 addressSpaceInUse()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
-
 // A project of the given number of raster items, each a black picture of
 // side x side pixels stored as a one-bit PNG.
 QByteArray projectOfPictures(int count, int side)
@@ -195,7 +182,7 @@ private slots:
     {
         const QString path = ItemFixture::text(dir, "one.vnp", projectOfPictures(2, 8192));
         QVERIFY(!path.isEmpty());
-        const qint64 inUse = addressSpaceInUse();
+        const qint64 inUse = LimitedChild::addressSpaceInUse();
         if (inUse <= 0)
             QSKIP("the address space in use cannot be read");
         rlimit previous{};

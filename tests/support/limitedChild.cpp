@@ -1,6 +1,7 @@
 #include "support/limitedChild.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThreadPool>
 
 #include <csignal>
@@ -66,4 +67,16 @@ size_t LimitedChild::heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+long long LimitedChild::addressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
 }

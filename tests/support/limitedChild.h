@@ -40,4 +40,8 @@ bool limitAddressSpace(rlim_t bytes);
 // Heap bytes handed out and not given back, mapped blocks included.
 size_t heapInUse();
 
+// The calling process's address space now, from /proc; 0 when it cannot be
+// read.
+long long addressSpaceInUse();
+
 } // namespace LimitedChild
