@@ -207,6 +207,45 @@ void BM_ToGcodeSlowFilledDrawing(benchmark::State &state)
     state.counters["gcode_elements"] = gcode.size();
 }
 
+// The filled drawings of the whole-selection benchmarks (bench_selection) as
+// the window rebuilds them after a release: each in a frame of 80 x 60 mm
+// at the default pitch, fill on, one row per colour.
+void BM_ToGcodeSelectionFilledDrawing(benchmark::State &state)
+{
+    const QStringList drawings = ShownWindow::filledDrawings();
+    if (state.range(0) >= drawings.size()) {
+        state.SkipWithError("drawing not found (openclipart-svg installed?)");
+        return;
+    }
+    const QString path = drawings.at(int(state.range(0)));
+    state.SetLabel(path.section(QLatin1Char('/'), -1).toStdString());
+    SysParam::getInstance()->setEffectiveFill(true);
+    SysParam::getInstance()->setFillPitch(0.4);
+    SvgParser parser;
+    if (!parser.loadFile(path)) {
+        state.SkipWithError("drawing did not load (openclipart-svg installed?)");
+        return;
+    }
+    const QSizeF millimetres = parser.outerSize() * 25.4 / parser.dpi();
+    const double scaleX = 80.0 / millimetres.width();
+    const double scaleY = 60.0 / millimetres.height();
+    QList<ParamData> rows;
+    for (const QColor &color : parser.colorMap())
+        rows.append(ParamData(color, 3000, 50, PARAM_USE_ENGRAVE, 1));
+    QList<ParamData *> pointers;
+    for (ParamData &row : rows)
+        pointers.append(&row);
+    QStringList gcode;
+    double x = 27.0;
+    for (auto _ : state) {
+        // A new place each time, as after a move.
+        x = x == 27.0 ? 30.0 : 27.0;
+        gcode = parser.toGcode(scaleX, 0, 0, scaleY, x, 52.0, pointers);
+        benchmark::DoNotOptimize(gcode.size());
+    }
+    state.counters["gcode_elements"] = gcode.size();
+}
+
 // The toolpath of the teeth drawing (every hatch row crosses every tooth) as
 // the window builds it for the estimate after the drop: time, and the peak
 // memory above what the process held before. BM_DropTeethToEstimate
@@ -251,6 +290,10 @@ BENCHMARK(BM_ToGcodeFilledTeeth)
     ->Arg(2000)
     ->Arg(20000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToGcodeSelectionFilledDrawing)
+    ->ArgName("drawing")
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToGcodeSlowFilledDrawing)
     ->ArgNames({"drawing", "mm"})
