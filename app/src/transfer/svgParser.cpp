@@ -43,6 +43,7 @@ void SvgParser::initEnableTags()
 void SvgParser::initMenber()
 {
     renewContentStamp();
+    flattenedOutlines.clear();
     paths.clear();
     colorList.clear();
     madeBy = 0;
@@ -63,6 +64,7 @@ void SvgParser::initMenber()
 void SvgParser::copyMenber(const SvgParser &other)
 {
     renewContentStamp();
+    flattenedOutlines.clear();
     paths = other.paths;
     colorList = other.colorList;
     madeBy = other.madeBy;

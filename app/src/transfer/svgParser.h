@@ -6,6 +6,7 @@
 #include "transfer/svgPath.h"
 #include "transfer/svgPathEle.h"
 #include "transfer/unitTransfer.h"
+#include "transfer/unplacedOutlines.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -183,4 +184,7 @@ private:
     // The tree's paths by id (first in document order) while parseUse runs.
     QHash<QString, SvgPath> idIndex;
     bool idIndexed = false;
+
+    // The outlines of the last toolpath, for the next one at the same scale.
+    UnplacedOutlines flattenedOutlines;
 };

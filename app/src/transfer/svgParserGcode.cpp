@@ -105,9 +105,12 @@ void simplifyAll(FlatPolylines &lines, PolylineSimplifier *simplifier)
     points.resize(size_t(written));
 }
 
-// getSubPoints into polylines in one buffer per colour key.
+// getSubPoints into polylines in one buffer per colour key. With outlines,
+// the flattened paths are taken from there when they were kept for this
+// drawing at this scale, and kept there otherwise.
 void collectSubPoints(const SvgParser &parser, FlatColorMap *map, const SvgTransform &transform,
-                      double maxHatchRows, double maxDashPieces, qint64 maxFlatPoints)
+                      double maxHatchRows, double maxDashPieces, qint64 maxFlatPoints,
+                      UnplacedOutlines *outlines = nullptr)
 {
     const double resolution = const_cast<SvgParser &>(parser).dpi();
     const double pixel = UnitTransfer::SvgPixelto(0.1, SVG_UNIT_MM, resolution);
@@ -125,12 +128,31 @@ void collectSubPoints(const SvgParser &parser, FlatColorMap *map, const SvgTrans
     // Reused from path to path: most paths are small, and the buffer grows to
     // the largest once.
     FlatPolylines lines;
-    for (const SvgPath &path : parser.getPaths()) {
-        if (!path.getSubPoint(&lines, transform, resolution, tolerance, offset, &flatPoints)
-            && !flatReported) {
-            flatReported = true;
-            qCritical().noquote() << "Outlines cut short: the drawing has more than" << maxFlatPoints
-                                  << "points.";
+    const QList<SvgPath> &paths = parser.getPaths();
+    const double scale = transform.getScale();
+    const bool reuse = outlines && outlines->holds(parser.contentStamp(), scale, tolerance)
+        && outlines->pathCount() == paths.size();
+    if (outlines && !reuse)
+        outlines->start(parser.contentStamp(), scale, tolerance);
+    const auto place = [&transform](const QPointF &p) { return transform.applyTransform(p); };
+    for (int k = 0; k < paths.size(); ++k) {
+        const SvgPath &path = paths.at(k);
+        if (reuse) {
+            outlines->place(k, place, &lines);
+        } else {
+            const bool complete = outlines
+                ? path.getUnplacedSubPoint(&lines, scale, resolution, tolerance, offset, &flatPoints)
+                : path.getSubPoint(&lines, transform, resolution, tolerance, offset, &flatPoints);
+            if (!complete && !flatReported) {
+                flatReported = true;
+                qCritical().noquote() << "Outlines cut short: the drawing has more than"
+                                      << maxFlatPoints << "points.";
+            }
+            if (outlines) {
+                outlines->add(lines);
+                for (QPointF &p : lines.points)
+                    p = place(p);
+            }
         }
         if (path.hasEffectiveStrokeColor()) {
             const QList<double> pattern = path.createDashList(SVG_UNIT_MM, resolution);
@@ -172,6 +194,10 @@ void collectSubPoints(const SvgParser &parser, FlatColorMap *map, const SvgTrans
             });
         }
     }
+    // Outlines that reached the point bound are not kept: they end where the
+    // bound fell, not where the drawing does.
+    if (outlines && !reuse)
+        outlines->finish(!flatReported && flatPoints > 0);
 }
 
 void optimize(FlatColorMap &map)
@@ -269,7 +295,7 @@ QStringList SvgParser::toGcode(double a, double b, double c, double d, double e,
 
     FlatColorMap map;
     collectSubPoints(*this, &map, transform, MaxDrawingHatchRows, MaxDrawingDashPieces,
-                     MaxDrawingFlatPoints);
+                     MaxDrawingFlatPoints, &flattenedOutlines);
     optimize(map);
     QStringList gcode;
     writeMoves(gcode, map, rows);

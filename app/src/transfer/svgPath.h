@@ -118,6 +118,12 @@ public:
                      double tolerance, QPointF offset, qint64 *pointBudget) const;
     bool getSubPoint(FlatPolylines *out, const SvgTransform &itemTransform, double dpi,
                      double tolerance, QPointF offset, qint64 *pointBudget) const;
+    // The same polylines left in the drawing's millimetres: the item transform
+    // of the given scale (which sets how finely curves are flattened) is not
+    // applied. Mapping each point through the item transform gives exactly
+    // getSubPoint's points.
+    bool getUnplacedSubPoint(FlatPolylines *out, double scale, double dpi, double tolerance,
+                             QPointF offset, qint64 *pointBudget) const;
     // The dash pattern in unit; empty when the path has none or it is unusable.
     QList<double> createDashList(EN_SVG_UNIT unit, double dpi) const;
     // Appends the dash pieces of every polyline; an unusable pattern leaves the
@@ -166,6 +172,10 @@ private:
     void initMenber();
     void copyMenber(const SvgPath &other);
     void deleteMenber();
+
+    // getSubPoint with the item transform, or unplaced when it is null.
+    bool flatten(FlatPolylines *out, const SvgTransform *itemTransform, double scale, double dpi,
+                 double tolerance, QPointF offset, qint64 *pointBudget) const;
 
     static QString rectText(const QDomElement &element, double x, double y, double width,
                             double height);

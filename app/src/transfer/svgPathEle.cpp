@@ -268,8 +268,9 @@ void widenByExtrema(double g, double h, double l, double m, double *low, double 
 QPointF mapFlatPoint(const QPointF &p, const SvgTransform *pathMatrix,
                      const SvgTransform *placement, double dpi, const QPointF &offset)
 {
-    return placement->applyTransform(UnitTransfer::SvgPixelPointto(
-        pathMatrix->applyTransform(p) - offset, SVG_UNIT_MM, dpi));
+    const QPointF millimetres =
+        UnitTransfer::SvgPixelPointto(pathMatrix->applyTransform(p) - offset, SVG_UNIT_MM, dpi);
+    return placement ? placement->applyTransform(millimetres) : millimetres;
 }
 
 // The flatteners write to a QList<QPointF> or to the polyline growing at the

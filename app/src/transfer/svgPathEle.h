@@ -107,7 +107,8 @@ public:
 
     // Append the flattened points of the element, each mapped through
     // pathMatrix (pixels), shifted by -offset, converted to millimetres at dpi
-    // and mapped through placement. Elements of other kinds append nothing.
+    // and mapped through placement (left in the drawing's millimetres when
+    // placement is null). Elements of other kinds append nothing.
     // Subdivision adds no middle point once out holds maxPoints: a curve
     // kilometres long would add half a million per piece.
     // Out is a QList<QPointF> or the PolylineTail growing at the end of a

@@ -12,11 +12,12 @@
 
 namespace {
 
-QPointF mapPoint(const QPointF &p, const SvgTransform &pathMatrix, const SvgTransform &placement,
+QPointF mapPoint(const QPointF &p, const SvgTransform &pathMatrix, const SvgTransform *placement,
                  double dpi, const QPointF &offset)
 {
-    return placement.applyTransform(
-        UnitTransfer::SvgPixelPointto(pathMatrix.applyTransform(p) - offset, SVG_UNIT_MM, dpi));
+    const QPointF millimetres =
+        UnitTransfer::SvgPixelPointto(pathMatrix.applyTransform(p) - offset, SVG_UNIT_MM, dpi);
+    return placement ? placement->applyTransform(millimetres) : millimetres;
 }
 
 // A pattern whose cycle is shorter than this cannot be burned as dashes and
@@ -404,10 +405,22 @@ bool SvgPath::getSubPoint(QList<QList<QPointF>> *out, const SvgTransform &itemTr
 bool SvgPath::getSubPoint(FlatPolylines *out, const SvgTransform &itemTransform, double dpi,
                           double tolerance, QPointF offset, qint64 *pointBudget) const
 {
+    return flatten(out, &itemTransform, itemTransform.getScale(), dpi, tolerance, offset,
+                   pointBudget);
+}
+
+bool SvgPath::getUnplacedSubPoint(FlatPolylines *out, double scale, double dpi, double tolerance,
+                                  QPointF offset, qint64 *pointBudget) const
+{
+    return flatten(out, nullptr, scale, dpi, tolerance, offset, pointBudget);
+}
+
+bool SvgPath::flatten(FlatPolylines *out, const SvgTransform *itemTransform, double scale,
+                      double dpi, double tolerance, QPointF offset, qint64 *pointBudget) const
+{
     out->clear();
     qint64 made = 0;
     bool complete = true;
-    const double scale = itemTransform.getScale();
     const double tol = scale != 0.0 ? tolerance / (scale * scale) : tolerance;
     const SvgTransform &pathMatrix = comm.transform;
 
@@ -452,16 +465,16 @@ bool SvgPath::getSubPoint(FlatPolylines *out, const SvgTransform &itemTransform,
         case SVG_PATH_ELE_Q:
         case SVG_PATH_ELE_T:
             startAfterClose();
-            element.getQuadraticBezier(&current, &pathMatrix, &itemTransform, dpi, tol, offset, room);
+            element.getQuadraticBezier(&current, &pathMatrix, itemTransform, dpi, tol, offset, room);
             break;
         case SVG_PATH_ELE_C:
         case SVG_PATH_ELE_S:
             startAfterClose();
-            element.getCubicBezier(&current, &pathMatrix, &itemTransform, dpi, tol, offset, room);
+            element.getCubicBezier(&current, &pathMatrix, itemTransform, dpi, tol, offset, room);
             break;
         case SVG_PATH_ELE_A:
             startAfterClose();
-            element.getArc(&current, &pathMatrix, &itemTransform, dpi, tol, offset, room);
+            element.getArc(&current, &pathMatrix, itemTransform, dpi, tol, offset, room);
             break;
         case SVG_PATH_ELE_Z:
             if (!current.isEmpty()) {
