@@ -318,25 +318,29 @@ void seekOrder(int n, FirstAt firstAt, LastAt lastAt, SeekOrderBuffers *buffers)
         points.push_back(*lastAt(i));
         data.push_back({i, true});
     }
-    Tree &tree = buffers->tree;
-    tree.build(points, data);
+    BucketTree &tree = buffers->tree;
+    tree.build(points);
 
     QPointF current(0.0, 0.0);
+    // The end the head stands on, whose neighbours are looked at first.
+    int standing = -1;
     // Once a polyline is placed its other end can never place anything, so
     // both ends are consumed at once: the order is the same as consuming the
     // other end later, when it comes up as nearest.
     while (int(order.size()) < n) {
-        const Tuple found = tree.nearest(current, true);
-        if (!found.node)
+        const int found = tree.nearest(current, standing);
+        if (found < 0)
             break;
-        const Data end = tree.consume(found.node);
+        const Data end = data[size_t(found)];
         const int index = end.index;
-        tree.consume(tree.nodeAt(rankOf[size_t(index)] + (end.isLast ? 0 : 1)));
+        tree.consume(rankOf[size_t(index)]);
+        tree.consume(rankOf[size_t(index)] + 1);
         if (placed[size_t(index)])
             continue;
         placed[size_t(index)] = true;
         order.push_back({index, end.isLast});
         current = end.isLast ? *firstAt(index) : *lastAt(index);
+        standing = rankOf[size_t(index)] + (end.isLast ? 0 : 1);
     }
     for (int i = 0; i < n && int(order.size()) < n; ++i) {
         if (!placed[size_t(i)])

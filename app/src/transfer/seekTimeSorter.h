@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/bucketTree.h"
 #include "transfer/flatPolylines.h"
 
 #include <QList>
@@ -119,7 +120,7 @@ struct Placement {
 // Working storage of the ordering, kept from one colour's run to the next so
 // that the runs of one drawing allocate little.
 struct SeekOrderBuffers {
-    Tree tree;
+    BucketTree tree;
     std::vector<QPointF> points;
     std::vector<Data> data;
     std::vector<int> rankOf;
