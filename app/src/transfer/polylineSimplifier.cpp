@@ -61,7 +61,10 @@ double endBound(const QPointF corners[4], const QPointF &end)
 
 int PolylineSimplifier::simplify(const QPointF *points, int n, double tolerance, QPointF *out)
 {
-    if (n <= 1) {
+    // Two points always stay: the radial pass keeps the last point, and
+    // Douglas-Peucker has no interior point to drop. Most hatch segments are
+    // such polylines.
+    if (n <= 2) {
         std::copy(points, points + n, out);
         return n;
     }

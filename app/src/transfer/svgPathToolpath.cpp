@@ -126,21 +126,27 @@ void appendDashPieces(QList<QList<QPointF>> *out, const QList<QPointF> &line,
     }
 }
 
-// Stable by the upper end, so that edges enter the rows in outline order.
+// Stable by the upper end, so that edges enter the rows in outline order:
+// small keys are sorted, then the edges moved once.
 void sortByTop(std::vector<QLineF> *edges)
 {
     struct Keyed {
         double top;
-        QLineF edge;
+        size_t index;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(edges->size());
-    for (const QLineF &edge : *edges)
-        keyed.push_back({std::min(edge.y1(), edge.y2()), edge});
+    for (size_t i = 0; i < edges->size(); ++i) {
+        const QLineF &edge = (*edges)[i];
+        keyed.push_back({std::min(edge.y1(), edge.y2()), i});
+    }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const Keyed &lhs, const Keyed &rhs) { return lhs.top < rhs.top; });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        (*edges)[i] = keyed[i].edge;
+    std::vector<QLineF> sorted;
+    sorted.reserve(edges->size());
+    for (const Keyed &key : keyed)
+        sorted.push_back((*edges)[key.index]);
+    edges->swap(sorted);
 }
 
 // A point without a number leaves the outline undefined; its edges would
