@@ -94,6 +94,9 @@ private slots:
     void optimizeAllMatchesItsSteps();
     void toolpathsStayAsRecorded_data();
     void toolpathsStayAsRecorded();
+    void laterPlacementsMatchAFreshBuild_data();
+    void laterPlacementsMatchAFreshBuild();
+    void anotherDrawingInTheSameParser();
 };
 
 void TestSvgGcode::workedExample()
@@ -592,6 +595,92 @@ void TestSvgGcode::toolpathsStayAsRecorded()
     const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
     QCOMPARE(text.size(), length);
     QCOMPARE(digest, md5);
+}
+
+namespace {
+
+// Curves that flatten differently at every scale: filled rings, a stroked
+// cubic and a dashed arc.
+QString curves()
+{
+    return rings()
+        + "<path d=\"M5,80 C20,60 40,100 95,70\" stroke=\"black\" fill=\"none\"/>"
+          "<path d=\"M10,10 A30,20 15 0 1 90,30\" stroke=\"#ff0000\" fill=\"none\" "
+          "stroke-dasharray=\"3,1.5\"/>";
+}
+
+using Placement = QList<double>;
+
+QStringList gcodeAt(SvgParser *parser, const Placement &at, double pitch)
+{
+    SysParam *settings = SysParam::getInstance();
+    const double previousPitch = settings->getFillPitch();
+    const bool previousFill = settings->getEffectiveFill();
+    settings->setFillPitch(pitch);
+    settings->setEffectiveFill(true);
+    Rows rows{{ParamData(Qt::black, 3000, 50, PARAM_USE_ENGRAVE, 1),
+               ParamData(Qt::red, 2000, 80, PARAM_USE_ENGRAVE, 1),
+               ParamData(Qt::blue, 1000, 20, PARAM_USE_ENGRAVE, 1)}};
+    const QStringList gcode =
+        parser->toGcode(at[0], at[1], at[2], at[3], at[4], at[5], rows.pointers());
+    settings->setFillPitch(previousPitch);
+    settings->setEffectiveFill(previousFill);
+    return gcode;
+}
+
+} // namespace
+
+// A drawing keeps its flattened outlines from one toolpath to the next; any
+// later placement writes what a parser that never built one writes there.
+void TestSvgGcode::laterPlacementsMatchAFreshBuild_data()
+{
+    QTest::addColumn<Placement>("next");
+    QTest::addColumn<double>("pitch");
+    const double c = std::cos(0.5);
+    const double s = std::sin(0.5);
+    QTest::newRow("same place") << Placement{1, 0, 0, 1, 70.3, 10.7} << 0.4;
+    QTest::newRow("moved") << Placement{1, 0, 0, 1, 73.3, 12.1} << 0.4;
+    QTest::newRow("moved by a hair") << Placement{1, 0, 0, 1, 70.3 + 1e-9, 10.7} << 0.4;
+    QTest::newRow("moved, other pitch") << Placement{1, 0, 0, 1, 73.3, 12.1} << 0.1;
+    QTest::newRow("turned") << Placement{c, s, -s, c, 70.3, 10.7} << 0.4;
+    QTest::newRow("mirrored") << Placement{-1, 0, 0, 1, 170.3, 10.7} << 0.4;
+    QTest::newRow("larger") << Placement{2.5, 0, 0, 2.5, 70.3, 10.7} << 0.4;
+    QTest::newRow("smaller, moved") << Placement{0.3, 0, 0, 0.3, 20.0, 5.0} << 0.4;
+    QTest::newRow("stretched") << Placement{1, 0, 0, 1.7, 70.3, 10.7} << 0.4;
+}
+
+void TestSvgGcode::laterPlacementsMatchAFreshBuild()
+{
+    QFETCH(Placement, next);
+    QFETCH(double, pitch);
+    const Placement first{1, 0, 0, 1, 70.3, 10.7};
+    const auto kept = drawing(curves(), 25.4);
+    const auto fresh = drawing(curves(), 25.4);
+    const auto freshFirst = drawing(curves(), 25.4);
+    QVERIFY(kept && fresh && freshFirst);
+
+    const QStringList before = gcodeAt(kept.get(), first, 0.4);
+    QVERIFY(before.size() > 100);
+    QCOMPARE(gcodeAt(kept.get(), next, pitch), gcodeAt(fresh.get(), next, pitch));
+    // And back again, as a drag that ends where it began.
+    QCOMPARE(gcodeAt(kept.get(), first, 0.4), gcodeAt(freshFirst.get(), first, 0.4));
+}
+
+// Loading other data into a parser that has built a toolpath writes the new
+// drawing's toolpath, not the old drawing's outlines.
+void TestSvgGcode::anotherDrawingInTheSameParser()
+{
+    const Placement at{1, 0, 0, 1, 70.3, 10.7};
+    const auto parser = drawing(curves(), 25.4);
+    const auto other = drawing(scribble() + square, 25.4);
+    QVERIFY(parser && other);
+    const QStringList own = gcodeAt(parser.get(), at, 0.4);
+    QJsonObject data;
+    other->writeDown(data);
+    QCOMPARE(parser->readData(data), 0);
+    const QStringList replaced = gcodeAt(parser.get(), at, 0.4);
+    QVERIFY(replaced != own);
+    QCOMPARE(replaced, gcodeAt(other.get(), at, 0.4));
 }
 
 QTEST_GUILESS_MAIN(TestSvgGcode)
