@@ -237,30 +237,23 @@ QString powerValue(short laserPower)
     return QString::number(std::max(0, std::min(255, value)));
 }
 
+// The move lines of one colour, appended to out.
+void appendMoves(QStringList &out, const FlatPolylines &polylines)
+{
+    out.reserve(out.size() + int(polylines.points.size()) + 1);
+    for (int k = 0; k < polylines.count(); ++k) {
+        for (int i = polylines.begin(k); i < polylines.end(k); ++i) {
+            const QPointF &p = polylines.points[size_t(i)];
+            out.append(GcodeNumber::moveLine(i == polylines.begin(k) ? "G0X" : "G1X", p.x(), p.y()));
+        }
+    }
+}
+
 void writeMoves(QStringList &out, const FlatColorMap &map, const QList<ParamData *> &rows)
 {
-    // Only the colours that rows name are ever written; each is formatted once
-    // however many rows and passes repeat it.
-    QHash<QString, QStringList> moves;
-    const auto movesOf = [&](const QString &key) -> const QStringList & {
-        auto found = moves.find(key);
-        if (found != moves.end())
-            return found.value();
-        QStringList &lines = moves[key];
-        const auto geometry = map.constFind(key);
-        if (geometry != map.constEnd()) {
-            const FlatPolylines &polylines = geometry.value();
-            lines.reserve(int(polylines.points.size()));
-            for (int k = 0; k < polylines.count(); ++k) {
-                for (int i = polylines.begin(k); i < polylines.end(k); ++i) {
-                    const QPointF &p = polylines.points[size_t(i)];
-                    lines.append(GcodeNumber::moveLine(i == polylines.begin(k) ? "G0X" : "G1X",
-                                                       p.x(), p.y()));
-                }
-            }
-        }
-        return lines;
-    };
+    // Only the colours that rows name are ever written; each is formatted
+    // once, into its first pass, and later passes share those lines.
+    QHash<QString, QPair<int, int>> written;
     for (const ParamData *row : rows) {
         if (!row || row->processTimes == 0)
             continue;
@@ -268,12 +261,24 @@ void writeMoves(QStringList &out, const FlatColorMap &map, const QList<ParamData
                    + QStringLiteral("\nS") + powerValue(row->laserPower) + QLatin1Char('\n'));
         // An unreadable colour would otherwise read as "#000000" and burn the
         // black geometry with another row's power.
-        static const QStringList none;
-        const QStringList &colorMoves = row->color.isValid() ? movesOf(row->color.name()) : none;
-        if (row->processTimes > 0)
-            out.reserve(out.size() + row->processTimes * (colorMoves.size() + 1));
-        for (int pass = 0; pass < row->processTimes; ++pass) {
-            out.append(colorMoves);
+        const QString key = row->color.isValid() ? row->color.name() : QString();
+        const auto geometry = row->color.isValid() ? map.constFind(key) : map.constEnd();
+        int pass = 0;
+        auto range = written.constFind(key);
+        if (row->processTimes > 0 && range == written.constEnd() && geometry != map.constEnd()) {
+            const int from = out.size();
+            appendMoves(out, geometry.value());
+            range = written.insert(key, qMakePair(from, out.size()));
+            out.append(QStringLiteral("\n~\n"));
+            pass = 1;
+        }
+        const int from = range == written.constEnd() ? 0 : range.value().first;
+        const int to = range == written.constEnd() ? 0 : range.value().second;
+        if (row->processTimes > pass)
+            out.reserve(out.size() + (row->processTimes - pass) * (to - from + 1));
+        for (; pass < row->processTimes; ++pass) {
+            for (int i = from; i < to; ++i)
+                out.append(out.at(i));
             out.append(QStringLiteral("\n~\n"));
         }
     }

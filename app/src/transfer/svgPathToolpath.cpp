@@ -140,8 +140,20 @@ void sortByTop(std::vector<QLineF> *edges)
         const QLineF &edge = (*edges)[i];
         keyed.push_back({std::min(edge.y1(), edge.y2()), i});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed &lhs, const Keyed &rhs) { return lhs.top < rhs.top; });
+    const auto byTop = [](const Keyed &lhs, const Keyed &rhs) { return lhs.top < rhs.top; };
+    // Most paths have few edges: an insertion sort, stable as well, spares
+    // them the merge sort's buffer.
+    if (keyed.size() <= 32) {
+        for (size_t i = 1; i < keyed.size(); ++i) {
+            const Keyed moving = keyed[i];
+            size_t k = i;
+            for (; k > 0 && byTop(moving, keyed[k - 1]); --k)
+                keyed[k] = keyed[k - 1];
+            keyed[k] = moving;
+        }
+    } else {
+        std::stable_sort(keyed.begin(), keyed.end(), byTop);
+    }
     std::vector<QLineF> sorted;
     sorted.reserve(edges->size());
     for (const Keyed &key : keyed)
