@@ -3,6 +3,7 @@
 #include <QPointF>
 
 #include <climits>
+#include <limits>
 #include <vector>
 
 namespace kt {
@@ -21,8 +22,8 @@ public:
     // Replaces the content by the points, point k getting the rank k.
     void build(const std::vector<QPointF> &points);
     // The rank of the unconsumed point nearest to point, -1 when none is left.
-    // The leaf of the point of rank near (when not -1) is looked at first: a
-    // point close to the query makes the rest of the search short.
+    // The search starts at the leaf of the point of rank near (when not -1),
+    // which should lie close to the query.
     int nearest(const QPointF &point, int near = -1) const;
     void consume(int rank);
 
@@ -49,8 +50,16 @@ private:
     };
 
     void updateLiveRank(int node);
-    void scanLeaf(const Node &leaf, const QPointF &q, int *best, double *bestDistsq,
-                  int *bestRank) const;
+    struct Best {
+        int slot = -1;
+        double distsq = std::numeric_limits<double>::infinity();
+        int rank = INT_MAX;
+    };
+
+    static bool holdsBall(const Node &node, const QPointF &q, double distsq);
+    void scanLeaf(const Node &leaf, const QPointF &q, Best *best) const;
+    // The search of the subtree below start, bettering best.
+    void searchBelow(int start, const QPointF &q, Best *best) const;
 
     std::vector<Node> nodes;
     // The points in leaf order (within a leaf by rank), with their ranks and whether they are still
@@ -61,6 +70,11 @@ private:
     std::vector<int> slotOf;
     std::vector<int> leafOf;
     mutable std::vector<Pending> stack;
+    struct Item {
+        QPointF point;
+        int rank;
+    };
+    std::vector<Item> buildItems;
 };
 
 } // namespace kt
