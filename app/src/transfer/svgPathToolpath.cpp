@@ -126,39 +126,42 @@ void appendDashPieces(QList<QList<QPointF>> *out, const QList<QPointF> &line,
     }
 }
 
-// Stable by the upper end, so that edges enter the rows in outline order:
-// small keys are sorted, then the edges moved once.
-void sortByTop(std::vector<QLineF> *edges)
+// The edges grouped by the first row that reaches their upper end (top <=
+// row), in outline order within a group; edges that no row reaches are
+// dropped. The active list takes them in this order: a row enters every
+// edge up to its group, and the order of edges entering one row does not
+// matter, since only their crossings' x values reach the segments.
+void sortByEntryRow(std::vector<QLineF> *edges, const std::vector<double> &rows, double pitch)
 {
-    struct Keyed {
-        double top;
-        size_t index;
+    std::vector<size_t> rowOf(edges->size());
+    std::vector<size_t> starts(rows.size() + 1, 0);
+    const auto entryRow = [&rows, pitch](double top) {
+        if (rows.empty())
+            return size_t(0);
+        // The rows lie about a pitch apart: a guess, then the exact first
+        // row at or below top.
+        const double guess = std::ceil((top - rows.front()) / pitch);
+        size_t k = !(guess > 0.0) ? 0 : guess >= double(rows.size()) ? rows.size() : size_t(guess);
+        while (k > 0 && rows[k - 1] >= top)
+            --k;
+        while (k < rows.size() && rows[k] < top)
+            ++k;
+        return k;
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(edges->size());
     for (size_t i = 0; i < edges->size(); ++i) {
         const QLineF &edge = (*edges)[i];
-        keyed.push_back({std::min(edge.y1(), edge.y2()), i});
+        rowOf[i] = entryRow(std::min(edge.y1(), edge.y2()));
+        if (rowOf[i] < rows.size())
+            ++starts[rowOf[i] + 1];
     }
-    const auto byTop = [](const Keyed &lhs, const Keyed &rhs) { return lhs.top < rhs.top; };
-    // Most paths have few edges: an insertion sort, stable as well, spares
-    // them the merge sort's buffer.
-    if (keyed.size() <= 32) {
-        for (size_t i = 1; i < keyed.size(); ++i) {
-            const Keyed moving = keyed[i];
-            size_t k = i;
-            for (; k > 0 && byTop(moving, keyed[k - 1]); --k)
-                keyed[k] = keyed[k - 1];
-            keyed[k] = moving;
-        }
-    } else {
-        std::stable_sort(keyed.begin(), keyed.end(), byTop);
+    for (size_t k = 0; k < rows.size(); ++k)
+        starts[k + 1] += starts[k];
+    std::vector<QLineF> grouped(starts.back());
+    for (size_t i = 0; i < edges->size(); ++i) {
+        if (rowOf[i] < rows.size())
+            grouped[starts[rowOf[i]]++] = (*edges)[i];
     }
-    std::vector<QLineF> sorted;
-    sorted.reserve(edges->size());
-    for (const Keyed &key : keyed)
-        sorted.push_back((*edges)[key.index]);
-    edges->swap(sorted);
+    edges->swap(grouped);
 }
 
 // A point without a number leaves the outline undefined; its edges would
@@ -348,7 +351,7 @@ private:
         std::inplace_merge(edges.begin(), edges.begin() + long(before), edges.end(), byX);
     }
 
-    std::vector<QLineF> pending; // sorted by their upper end
+    std::vector<QLineF> pending; // in the order of their entry rows
     size_t next = 0;
     std::vector<ActiveEdge> edges;
     std::vector<double> crossings;
@@ -371,14 +374,20 @@ void hatch(const FlatPolylines &lines, double pitch, const Segment &segment)
         qCritical() << "Fill skipped: the shape is too large for its pitch." << area.height() << pitch;
         return;
     }
-    sortByTop(&pending);
+    const double bottom = area.top() + area.height();
+    std::vector<double> rows;
+    for (double y = area.top() + pitch; bottom > y; y += pitch) {
+        rows.push_back(y);
+        if (y + pitch <= y)
+            break;
+    }
+    sortByEntryRow(&pending, rows, pitch);
 
     ActiveEdgeList active(std::move(pending));
-    const double bottom = area.top() + area.height();
     const QLineF scanLine(area.left() - 1.0, 0.0, area.left() + area.width() + 1.0, 0.0);
     const double left = std::min(scanLine.x1(), scanLine.x2());
     const double right = std::max(scanLine.x1(), scanLine.x2());
-    for (double y = area.top() + pitch; bottom > y; y += pitch) {
+    for (const double y : rows) {
         const std::vector<double> &crossings = active.row(y, left, right);
         if (crossings.size() >= 2 && crossings.size() % 2 == 0) {
             for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
@@ -387,8 +396,6 @@ void hatch(const FlatPolylines &lines, double pitch, const Segment &segment)
                     segment(QPointF(crossings[k], y), QPointF(crossings[k + 1], y));
             }
         }
-        if (y + pitch <= y)
-            break;
     }
 }
 
