@@ -5,13 +5,16 @@
 #include <QPaintDevice>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace {
 
-constexpr qint64 Budget = qint64(256) * 1024 * 1024;
+constexpr qint64 DefaultBudget = qint64(256) * 1024 * 1024;
 // A picture wider or taller than this on the screen is drawn from its vectors
 // each time: little of it is in view, and its pixels would crowd out the
 // pixels of every other picture.
@@ -34,11 +37,23 @@ bool pixelArea(const QTransform &transform, const QRectF &bounds, qreal ratio, Q
     return !area->isEmpty() && size->width() <= LargestSide && size->height() <= LargestSide;
 }
 
-// Most recently drawn first.
+// A repaint is owed to pictures whose new pixels have landed; they are
+// repainted together once the renders under way are done, or after this long
+// while they go on, rather than one repaint of the view per picture.
+constexpr int LandedRepaintMsecs = 100;
+
+// Most recently drawn first. Renders for a new scale hold their size
+// against the budget until they land.
 struct Registry
 {
     std::list<PictureCache *> used;
     qint64 bytes = 0;
+    qint64 reserved = 0;
+    qint64 budget = DefaultBudget;
+    int sharpenings = 0;
+    std::vector<PictureCache *> owingRepaint;
+    bool repaintPosted = false;
+    bool repaintTimed = false;
 };
 
 // Never destroyed: the project store frees its items while statics are
@@ -68,17 +83,36 @@ bool sameShape(const QTransform &a, const QTransform &b)
 } // namespace
 
 // The bands of one picture being rendered ahead. The threads own what they
-// work on; pixels nobody waits for any more are dropped when they finish.
+// work on and see this only to learn whether it is still wanted; bands not
+// yet begun when nobody holds it any more are skipped. It lives and dies on
+// the GUI thread, with its owner.
 struct PictureCache::Prepared
 {
-    // Bands not yet begun when nobody holds this any more are skipped.
-    std::shared_ptr<const bool> wanted = std::make_shared<const bool>(true);
+    ~Prepared()
+    {
+        Registry &shared = registry();
+        shared.reserved -= reserved;
+        if (landed) {
+            --shared.sharpenings;
+            scheduleLandedRepaints();
+        }
+    }
+
+    bool matches(const QTransform &transform, const QRectF &rect, qreal ratio) const
+    {
+        return ratio == pixelRatio && rect == bounds && sameShape(transform, shape);
+    }
+
+    PictureCache *owner = nullptr;
     QTransform shape;
     QRectF bounds;
     qreal pixelRatio = 1.0;
     QPointF phase;
     QSize size;
     std::vector<std::shared_future<QImage>> bands;
+    // Set for a render to a new scale.
+    std::function<void()> landed;
+    qint64 reserved = 0;
 };
 
 PictureCache::PictureCache() = default;
@@ -86,27 +120,60 @@ PictureCache::PictureCache() = default;
 PictureCache::~PictureCache()
 {
     release();
+    if (repaintOwed) {
+        std::vector<PictureCache *> &owing = registry().owingRepaint;
+        owing.erase(std::find(owing.begin(), owing.end(), this));
+    }
+}
+
+qint64 PictureCache::setBudget(qint64 bytes)
+{
+    return std::exchange(registry().budget, bytes);
+}
+
+int PictureCache::sharpeningsUnderWay()
+{
+    const Registry &shared = registry();
+    return shared.sharpenings + int(shared.owingRepaint.size());
 }
 
 void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qreal ratio,
                            QPainter::RenderHints hints, const Render &threadRender)
 {
     // Pixels kept or under way for this scale and turn are not made again.
-    const bool pending = prepared && ratio == prepared->pixelRatio && bounds == prepared->bounds
-        && sameShape(transform, prepared->shape);
-    if (pending || serves(transform, bounds, ratio))
+    if ((prepared && prepared->matches(transform, bounds, ratio)) || serves(transform, bounds, ratio))
         return;
+    startBands(transform, bounds, ratio, hints, threadRender, {});
+}
+
+bool PictureCache::startBands(const QTransform &transform, const QRectF &bounds, qreal ratio,
+                              QPainter::RenderHints hints, const Render &threadRender,
+                              const std::function<void()> &landed)
+{
     prepared.reset();
     QRect area;
     QSize size;
     if (!pixelArea(transform, bounds, ratio, &area, &size))
-        return;
-    auto ahead = std::make_unique<Prepared>();
+        return false;
+    Registry &shared = registry();
+    // A new scale is rendered beside the pixels still shown, so both fit.
+    const qint64 reserved = landed ? qint64(size.width()) * size.height() * 4 : 0;
+    if (shared.reserved + reserved + bytes > shared.budget)
+        return false;
+
+    auto ahead = std::make_shared<Prepared>();
+    ahead->owner = this;
     ahead->shape = withoutTranslation(transform);
     ahead->bounds = bounds;
     ahead->pixelRatio = ratio;
     ahead->phase = transform.map(bounds.topLeft()) - QPointF(area.topLeft());
     ahead->size = size;
+    ahead->landed = landed;
+    ahead->reserved = reserved;
+    shared.reserved += reserved;
+    if (landed)
+        ++shared.sharpenings;
+    makeRoom();
 
     // The renderers draw with the application's font and palette in reach,
     // so the last bands must be done before the application takes them down.
@@ -116,16 +183,23 @@ void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qr
     }();
     Q_UNUSED(waitsAtExit);
 
-    // One core stays with the GUI thread, which goes on with the import.
-    const int bandCount = std::max(1, std::min({QThread::idealThreadCount() - 1, MostBands,
-                                                size.height() / RowsPerBand}));
+    // One core stays with the GUI thread, which goes on with the import. A
+    // new scale is rendered whole: a zoom renders every picture in view, work
+    // enough for the threads, and a picture in bands may differ from one
+    // rendered at the paint by a shade where a photograph's pixels are
+    // filtered across a band's edge.
+    const int bandCount = landed ? 1
+                                 : std::max(1, std::min({QThread::idealThreadCount() - 1, MostBands,
+                                                         size.height() / RowsPerBand}));
     const QTransform toImage = transform * QTransform::fromTranslate(-area.left(), -area.top());
+    const std::weak_ptr<Prepared> stillWanted = ahead;
+    const auto left = std::make_shared<std::atomic<int>>(bandCount);
+    const bool tellsOwner = bool(landed);
     for (int band = 0; band < bandCount; ++band) {
         const int top = size.height() * band / bandCount;
         const int rows = size.height() * (band + 1) / bandCount - top;
         auto result = std::make_shared<std::promise<QImage>>();
         ahead->bands.push_back(result->get_future().share());
-        const std::weak_ptr<const bool> stillWanted = ahead->wanted;
         QThreadPool::globalInstance()->start([=]() {
             QImage image;
             if (!stillWanted.expired())
@@ -141,24 +215,84 @@ void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qr
                 threadRender(&target);
             }
             result->set_value(image);
+            // The last band done hands the pixels over on the GUI thread,
+            // where the owner, if it still wants them, lives.
+            if (left->fetch_sub(1, std::memory_order_acq_rel) != 1 || !tellsOwner
+                || stillWanted.expired())
+                return;
+            if (QCoreApplication *application = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(
+                    application,
+                    [stillWanted] {
+                        if (const std::shared_ptr<Prepared> done = stillWanted.lock())
+                            done->owner->land();
+                    },
+                    Qt::QueuedConnection);
+            }
         });
     }
     prepared = std::move(ahead);
+    return true;
+}
+
+void PictureCache::land()
+{
+    const std::shared_ptr<Prepared> done = std::move(prepared);
+    if (!takeBands(*done))
+        return;
+    landedRepaint = done->landed;
+    if (!repaintOwed) {
+        repaintOwed = true;
+        registry().owingRepaint.push_back(this);
+    }
+}
+
+void PictureCache::scheduleLandedRepaints()
+{
+    Registry &shared = registry();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (shared.owingRepaint.empty() || !application)
+        return;
+    if (shared.sharpenings == 0 && !shared.repaintPosted) {
+        shared.repaintPosted = true;
+        QMetaObject::invokeMethod(application, [] { repaintLanded(); }, Qt::QueuedConnection);
+    } else if (!shared.repaintTimed) {
+        shared.repaintTimed = true;
+        QTimer::singleShot(LandedRepaintMsecs, application, [] { repaintLanded(); });
+    }
+}
+
+// The owners' repaints may free other pictures, which then leave the list.
+void PictureCache::repaintLanded()
+{
+    Registry &shared = registry();
+    shared.repaintPosted = false;
+    shared.repaintTimed = false;
+    while (!shared.owingRepaint.empty()) {
+        PictureCache *owner = shared.owingRepaint.back();
+        shared.owingRepaint.pop_back();
+        owner->repaintOwed = false;
+        const std::function<void()> repaint = std::move(owner->landedRepaint);
+        owner->landedRepaint = nullptr;
+        repaint();
+    }
 }
 
 bool PictureCache::adoptPrepared(const QTransform &transform, const QRectF &bounds, qreal ratio)
 {
     if (!prepared)
         return false;
-    const std::unique_ptr<Prepared> ahead = std::move(prepared);
-    if (ratio != ahead->pixelRatio || bounds != ahead->bounds || !sameShape(transform, ahead->shape))
-        return false;
+    const std::shared_ptr<Prepared> ahead = std::move(prepared);
+    return ahead->matches(transform, bounds, ratio) && takeBands(*ahead);
+}
 
-    QImage image(ahead->size, QImage::Format_ARGB32_Premultiplied);
+bool PictureCache::takeBands(const Prepared &ahead)
+{
+    QImage image(ahead.size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return false;
     int row = 0;
-    for (const std::shared_future<QImage> &band : ahead->bands) {
+    for (const std::shared_future<QImage> &band : ahead.bands) {
         const QImage pixelsOfBand = band.get();
         if (pixelsOfBand.isNull() || pixelsOfBand.width() != image.width()
             || row + pixelsOfBand.height() > image.height())
@@ -168,32 +302,80 @@ bool PictureCache::adoptPrepared(const QTransform &transform, const QRectF &boun
     }
     if (row != image.height())
         return false;
-    image.setDevicePixelRatio(ratio);
+    image.setDevicePixelRatio(ahead.pixelRatio);
 
     release();
     pixels = image;
-    shape = ahead->shape;
-    renderedBounds = bounds;
-    pixelRatio = ratio;
-    phase = ahead->phase;
+    shape = ahead.shape;
+    renderedBounds = ahead.bounds;
+    pixelRatio = ahead.pixelRatio;
+    phase = ahead.phase;
     account();
     return true;
 }
 
 void PictureCache::draw(QPainter *painter, const QRectF &bounds, const Render &render)
 {
+    drawPicture(painter, bounds, render, nullptr);
+}
+
+void PictureCache::draw(QPainter *painter, const QRectF &bounds, const Render &render,
+                        const Sharpening &sharpening)
+{
+    drawPicture(painter, bounds, render, &sharpening);
+}
+
+void PictureCache::drawPicture(QPainter *painter, const QRectF &bounds, const Render &render,
+                               const Sharpening *sharpening)
+{
     const QTransform transform = painter->worldTransform();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    if (!serves(transform, bounds, ratio) && !adoptPrepared(transform, bounds, ratio)
-        && !fill(painter, transform, bounds, ratio, render)) {
+    if (serves(transform, bounds, ratio)) {
+        // Back at the scale held: a render for another one is of no use.
+        if (sharpening)
+            prepared.reset();
+        drawKept(painter, transform);
+        return;
+    }
+    if (sharpening && scales(transform, bounds, ratio)) {
+        // A render for this scale made ahead for the first paint is waited
+        // for as that paint would.
+        const bool pending = prepared && prepared->matches(transform, bounds, ratio);
+        if (pending ? bool(prepared->landed)
+                    : startBands(transform, bounds, ratio, painter->renderHints(),
+                                 sharpening->threadRender, sharpening->landed)) {
+            drawScaled(painter, transform, bounds);
+            return;
+        }
+    }
+    if (!adoptPrepared(transform, bounds, ratio) && !fill(painter, transform, bounds, ratio, render)) {
         render(painter);
         return;
     }
+    drawKept(painter, transform);
+}
+
+void PictureCache::drawKept(QPainter *painter, const QTransform &transform)
+{
     markUsed();
-    const QPointF at = transform.map(bounds.topLeft()) - phase;
+    const QPointF at = transform.map(renderedBounds.topLeft()) - phase;
     painter->save();
     painter->setWorldTransform(QTransform());
     painter->drawImage(QPointF(std::round(at.x()), std::round(at.y())), pixels);
+    painter->restore();
+}
+
+// The pixels' own coordinates go back to item coordinates through the shape
+// they were rendered with and on to the device through the painter's.
+void PictureCache::drawScaled(QPainter *painter, const QTransform &transform, const QRectF &bounds)
+{
+    markUsed();
+    const QTransform toItem = QTransform::fromTranslate(-phase.x(), -phase.y()) * shape.inverted()
+                              * QTransform::fromTranslate(bounds.left(), bounds.top());
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setWorldTransform(toItem * transform);
+    painter->drawImage(QPointF(), pixels);
     painter->restore();
 }
 
@@ -207,6 +389,21 @@ bool PictureCache::serves(const QTransform &transform, const QRectF &bounds, qre
 {
     return !pixels.isNull() && ratio == pixelRatio && bounds == renderedBounds
            && sameShape(transform, shape);
+}
+
+// The pixels held show the picture at the same turn and proportions, only
+// larger or smaller.
+bool PictureCache::scales(const QTransform &transform, const QRectF &bounds, qreal ratio) const
+{
+    if (pixels.isNull() || ratio != pixelRatio || bounds != renderedBounds
+        || transform.type() == QTransform::TxProject)
+        return false;
+    const double held = shape.determinant();
+    const double now = withoutTranslation(transform).determinant();
+    if (!(held * now > 0.0))
+        return false;
+    const double factor = std::sqrt(now / held);
+    return std::isfinite(factor) && sameShape(transform, shape * factor);
 }
 
 bool PictureCache::fill(QPainter *painter, const QTransform &transform, const QRectF &bounds,
@@ -244,7 +441,13 @@ void PictureCache::account()
     Registry &shared = registry();
     shared.bytes += bytes;
     markUsed();
-    while (shared.bytes > Budget && shared.used.back() != this)
+    makeRoom();
+}
+
+void PictureCache::makeRoom()
+{
+    Registry &shared = registry();
+    while (shared.bytes + shared.reserved > shared.budget && !shared.used.empty() && shared.used.back() != this)
         shared.used.back()->release();
 }
 
