@@ -315,6 +315,9 @@ private slots:
             cache->draw(&painter, bounds, render, sharpening);
         }
         QCOMPARE(PictureCache::sharpeningsUnderWay(), 1);
+        // The band goes to the threads once the paint is done.
+        QCOMPARE(rendered->load(), 0);
+        QCoreApplication::sendPostedEvents();
         if (stage >= 1)
             QVERIFY(drawing.tryAcquire(1, 10000));
         if (stage >= 2) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -51,6 +52,7 @@ struct Registry
     qint64 reserved = 0;
     qint64 budget = DefaultBudget;
     int sharpenings = 0;
+    std::vector<std::function<void()>> afterPaint;
     std::vector<PictureCache *> owingRepaint;
     bool repaintPosted = false;
     bool repaintTimed = false;
@@ -96,6 +98,13 @@ struct PictureCache::Prepared
             --shared.sharpenings;
             scheduleLandedRepaints();
         }
+    }
+
+    bool done() const
+    {
+        return std::all_of(bands.begin(), bands.end(), [](const std::shared_future<QImage> &band) {
+            return band.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
     }
 
     bool matches(const QTransform &transform, const QRectF &rect, qreal ratio) const
@@ -200,7 +209,7 @@ bool PictureCache::startBands(const QTransform &transform, const QRectF &bounds,
         const int rows = size.height() * (band + 1) / bandCount - top;
         auto result = std::make_shared<std::promise<QImage>>();
         ahead->bands.push_back(result->get_future().share());
-        QThreadPool::globalInstance()->start([=]() {
+        std::function<void()> task = [=]() {
             QImage image;
             if (!stillWanted.expired())
                 image = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
@@ -229,10 +238,39 @@ bool PictureCache::startBands(const QTransform &transform, const QRectF &bounds,
                     },
                     Qt::QueuedConnection);
             }
-        });
+        };
+        if (tellsOwner)
+            startAfterPaint(std::move(task));
+        else
+            QThreadPool::globalInstance()->start(std::move(task));
     }
     prepared = std::move(ahead);
     return true;
+}
+
+// A zoom starts a render for every picture in view while the view paints;
+// the threads start on them once that paint is done instead of taking the
+// cores from it.
+void PictureCache::startAfterPaint(std::function<void()> task)
+{
+    Registry &shared = registry();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) {
+        QThreadPool::globalInstance()->start(std::move(task));
+        return;
+    }
+    shared.afterPaint.push_back(std::move(task));
+    if (shared.afterPaint.size() > 1)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [] {
+            std::vector<std::function<void()>> tasks;
+            tasks.swap(registry().afterPaint);
+            for (std::function<void()> &task : tasks)
+                QThreadPool::globalInstance()->start(std::move(task));
+        },
+        Qt::QueuedConnection);
 }
 
 void PictureCache::land()
@@ -283,10 +321,12 @@ bool PictureCache::adoptPrepared(const QTransform &transform, const QRectF &boun
     if (!prepared)
         return false;
     const std::shared_ptr<Prepared> ahead = std::move(prepared);
-    return ahead->matches(transform, bounds, ratio) && takeBands(*ahead);
+    // A render for a new scale is not waited for: it may not have started.
+    return ahead->matches(transform, bounds, ratio) && (!ahead->landed || ahead->done())
+           && takeBands(*ahead);
 }
 
-bool PictureCache::takeBands(const Prepared &ahead)
+bool PictureCache::takeBands(Prepared &ahead)
 {
     QImage image(ahead.size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -304,6 +344,8 @@ bool PictureCache::takeBands(const Prepared &ahead)
         return false;
     image.setDevicePixelRatio(ahead.pixelRatio);
 
+    // The pixels held for the render now count as the picture's own.
+    registry().reserved -= std::exchange(ahead.reserved, 0);
     release();
     pixels = image;
     shape = ahead.shape;

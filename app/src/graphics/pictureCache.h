@@ -81,11 +81,12 @@ private:
     bool startBands(const QTransform &transform, const QRectF &bounds, qreal ratio,
                     QPainter::RenderHints hints, const Render &threadRender,
                     const std::function<void()> &landed);
+    static void startAfterPaint(std::function<void()> task);
     void land();
     static void scheduleLandedRepaints();
     static void repaintLanded();
     bool adoptPrepared(const QTransform &transform, const QRectF &bounds, qreal ratio);
-    bool takeBands(const Prepared &ahead);
+    bool takeBands(Prepared &ahead);
     void account();
     void makeRoom();
     bool serves(const QTransform &transform, const QRectF &bounds, qreal pixelRatio) const;
