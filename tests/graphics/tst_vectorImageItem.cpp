@@ -76,6 +76,19 @@ public:
     VectorImageItem *picture = nullptr;
 };
 
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+    int count = 0;
+};
+
 // Until every render for a new scale has landed and repainted.
 bool untilSharp()
 {
@@ -197,6 +210,23 @@ private slots:
         QCOMPARE(largestDifference(canvas.shown(), fresh.shown()), 0);
     }
 
+    // The view shown repaints its pictures by itself once their renders land.
+    void landedPicturesAreRepainted()
+    {
+        QVERIFY(untilSharp());
+        Canvas canvas(drawing.get(), 0.0, true);
+        canvas.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas.view));
+        QVERIFY(untilSharp());
+        canvas.zoom(2.5);
+        canvas.view.viewport()->repaint();
+        QCOMPARE(PictureCache::sharpeningsUnderWay(), 1);
+        PaintCounter paints;
+        canvas.view.viewport()->installEventFilter(&paints);
+        QVERIFY(untilSharp());
+        QTRY_VERIFY(paints.count > 0);
+    }
+
     // The first paint of a placed item draws the pixels rendered ahead for
     // it, in the view that sharpens later as in any other, also when the
     // item already has pixels at another scale (placed again after a zoom).
@@ -260,16 +290,14 @@ private slots:
         QVERIFY(!canvas.shown().isNull());
     }
 
-    // The same, held at each stage: the band waiting for a thread, the
-    // band drawing, the band done and its hand-over posted, the pixels
-    // handed over and the repaint owed.
+    // The same, held at each stage: the render waiting for a thread,
+    // drawing, done with its hand-over posted.
     void cacheGoneWhileItsRenderRuns_data()
     {
         QTest::addColumn<int>("stage");
         QTest::newRow("waiting") << 0;
         QTest::newRow("drawing") << 1;
         QTest::newRow("hand-over posted") << 2;
-        QTest::newRow("repaint owed") << 3;
     }
 
     void cacheGoneWhileItsRenderRuns()
@@ -324,12 +352,6 @@ private slots:
             go.release();
             pool->waitForDone();
             QCOMPARE(rendered->load(), 1);
-        }
-        if (stage == 3) {
-            // Handles the hand-over; the repaint it posts waits.
-            QCoreApplication::sendPostedEvents();
-            QVERIFY(!repainted);
-            QCOMPARE(PictureCache::sharpeningsUnderWay(), 1);
         }
         cache.reset();
         QCOMPARE(PictureCache::sharpeningsUnderWay(), 0);

@@ -1,6 +1,7 @@
 #include "graphics/pictureCache.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QThread>
@@ -38,10 +39,14 @@ bool pixelArea(const QTransform &transform, const QRectF &bounds, qreal ratio, Q
     return !area->isEmpty() && size->width() <= LargestSide && size->height() <= LargestSide;
 }
 
-// A repaint is owed to pictures whose new pixels have landed; they are
-// repainted together once the renders under way are done, or after this long
-// while they go on, rather than one repaint of the view per picture.
-constexpr int LandedRepaintMsecs = 100;
+// Renders for a new scale are handed over together, once all of them are
+// done, and every so often while they go on: a repaint of the view for all
+// the pictures that landed rather than one for each, and no event for the
+// GUI thread while a render is done.
+constexpr int LandingMsecs = 100;
+
+// Renders for a new scale not yet done, counted on the threads.
+std::atomic<int> sharpeningTasks{0};
 
 // Most recently drawn first. Renders for a new scale hold their size
 // against the budget until they land.
@@ -51,11 +56,10 @@ struct Registry
     qint64 bytes = 0;
     qint64 reserved = 0;
     qint64 budget = DefaultBudget;
-    int sharpenings = 0;
+    // Pictures with a render for a new scale under way, oldest first.
+    std::list<PictureCache *> sharpening;
     std::vector<std::function<void()>> afterPaint;
-    std::vector<PictureCache *> owingRepaint;
-    bool repaintPosted = false;
-    bool repaintTimed = false;
+    QPointer<QTimer> landing;
 };
 
 // Never destroyed: the project store frees its items while statics are
@@ -94,10 +98,8 @@ struct PictureCache::Prepared
     {
         Registry &shared = registry();
         shared.reserved -= reserved;
-        if (landed) {
-            --shared.sharpenings;
-            scheduleLandedRepaints();
-        }
+        if (landed)
+            shared.sharpening.erase(listedAt);
     }
 
     bool done() const
@@ -122,6 +124,7 @@ struct PictureCache::Prepared
     // Set for a render to a new scale.
     std::function<void()> landed;
     qint64 reserved = 0;
+    std::list<PictureCache *>::iterator listedAt;
 };
 
 PictureCache::PictureCache() = default;
@@ -129,10 +132,6 @@ PictureCache::PictureCache() = default;
 PictureCache::~PictureCache()
 {
     release();
-    if (repaintOwed) {
-        std::vector<PictureCache *> &owing = registry().owingRepaint;
-        owing.erase(std::find(owing.begin(), owing.end(), this));
-    }
 }
 
 qint64 PictureCache::setBudget(qint64 bytes)
@@ -142,8 +141,7 @@ qint64 PictureCache::setBudget(qint64 bytes)
 
 int PictureCache::sharpeningsUnderWay()
 {
-    const Registry &shared = registry();
-    return shared.sharpenings + int(shared.owingRepaint.size());
+    return int(registry().sharpening.size());
 }
 
 void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qreal ratio,
@@ -180,8 +178,10 @@ bool PictureCache::startBands(const QTransform &transform, const QRectF &bounds,
     ahead->landed = landed;
     ahead->reserved = reserved;
     shared.reserved += reserved;
-    if (landed)
-        ++shared.sharpenings;
+    if (landed) {
+        ahead->listedAt = shared.sharpening.insert(shared.sharpening.end(), this);
+        landEverySoOften();
+    }
     makeRoom();
 
     // The renderers draw with the application's font and palette in reach,
@@ -202,7 +202,6 @@ bool PictureCache::startBands(const QTransform &transform, const QRectF &bounds,
                                                          size.height() / RowsPerBand}));
     const QTransform toImage = transform * QTransform::fromTranslate(-area.left(), -area.top());
     const std::weak_ptr<Prepared> stillWanted = ahead;
-    const auto left = std::make_shared<std::atomic<int>>(bandCount);
     const bool tellsOwner = bool(landed);
     for (int band = 0; band < bandCount; ++band) {
         const int top = size.height() * band / bandCount;
@@ -224,23 +223,17 @@ bool PictureCache::startBands(const QTransform &transform, const QRectF &bounds,
                 threadRender(&target);
             }
             result->set_value(image);
-            // The last band done hands the pixels over on the GUI thread,
-            // where the owner, if it still wants them, lives.
-            if (left->fetch_sub(1, std::memory_order_acq_rel) != 1 || !tellsOwner
-                || stillWanted.expired())
+            // The last render done has the pixels handed over on the GUI
+            // thread, where their owners, if they still want them, live.
+            if (!tellsOwner || sharpeningTasks.fetch_sub(1, std::memory_order_acq_rel) != 1)
                 return;
-            if (QCoreApplication *application = QCoreApplication::instance()) {
-                QMetaObject::invokeMethod(
-                    application,
-                    [stillWanted] {
-                        if (const std::shared_ptr<Prepared> done = stillWanted.lock())
-                            done->owner->land();
-                    },
-                    Qt::QueuedConnection);
-            }
+            if (QCoreApplication *application = QCoreApplication::instance())
+                QMetaObject::invokeMethod(application, [] { landDone(); }, Qt::QueuedConnection);
         };
-        if (tellsOwner)
+        if (tellsOwner) {
+            sharpeningTasks.fetch_add(1, std::memory_order_relaxed);
             startAfterPaint(std::move(task));
+        }
         else
             QThreadPool::globalInstance()->start(std::move(task));
     }
@@ -273,47 +266,40 @@ void PictureCache::startAfterPaint(std::function<void()> task)
         Qt::QueuedConnection);
 }
 
-void PictureCache::land()
-{
-    const std::shared_ptr<Prepared> done = std::move(prepared);
-    if (!takeBands(*done))
-        return;
-    landedRepaint = done->landed;
-    if (!repaintOwed) {
-        repaintOwed = true;
-        registry().owingRepaint.push_back(this);
-    }
-}
-
-void PictureCache::scheduleLandedRepaints()
+void PictureCache::landEverySoOften()
 {
     Registry &shared = registry();
     QCoreApplication *application = QCoreApplication::instance();
-    if (shared.owingRepaint.empty() || !application)
+    if (!application)
         return;
-    if (shared.sharpenings == 0 && !shared.repaintPosted) {
-        shared.repaintPosted = true;
-        QMetaObject::invokeMethod(application, [] { repaintLanded(); }, Qt::QueuedConnection);
-    } else if (!shared.repaintTimed) {
-        shared.repaintTimed = true;
-        QTimer::singleShot(LandedRepaintMsecs, application, [] { repaintLanded(); });
+    if (!shared.landing) {
+        shared.landing = new QTimer(application);
+        shared.landing->setInterval(LandingMsecs);
+        QObject::connect(shared.landing, &QTimer::timeout, [] { landDone(); });
     }
+    if (!shared.landing->isActive())
+        shared.landing->start();
 }
 
-// The owners' repaints may free other pictures, which then leave the list.
-void PictureCache::repaintLanded()
+// The pixels of every render done are taken by their pictures, which are
+// then repainted together.
+void PictureCache::landDone()
 {
     Registry &shared = registry();
-    shared.repaintPosted = false;
-    shared.repaintTimed = false;
-    while (!shared.owingRepaint.empty()) {
-        PictureCache *owner = shared.owingRepaint.back();
-        shared.owingRepaint.pop_back();
-        owner->repaintOwed = false;
-        const std::function<void()> repaint = std::move(owner->landedRepaint);
-        owner->landedRepaint = nullptr;
-        repaint();
+    std::vector<std::function<void()>> repaints;
+    for (auto next = shared.sharpening.begin(); next != shared.sharpening.end();) {
+        // Taking the pixels ends the render and its place in the list.
+        PictureCache *owner = *next++;
+        if (!owner->prepared->done())
+            continue;
+        const std::shared_ptr<Prepared> done = std::move(owner->prepared);
+        if (owner->takeBands(*done))
+            repaints.push_back(done->landed);
     }
+    if (shared.sharpening.empty() && shared.landing)
+        shared.landing->stop();
+    for (const std::function<void()> &repaint : repaints)
+        repaint();
 }
 
 bool PictureCache::adoptPrepared(const QTransform &transform, const QRectF &bounds, qreal ratio)
@@ -381,9 +367,9 @@ void PictureCache::drawPicture(QPainter *painter, const QRectF &bounds, const Re
     }
     if (sharpening && scales(transform, bounds, ratio)) {
         // A render for this scale made ahead for the first paint is waited
-        // for as that paint would.
+        // for as that paint would; one done is taken at once.
         const bool pending = prepared && prepared->matches(transform, bounds, ratio);
-        if (pending ? bool(prepared->landed)
+        if (pending ? prepared->landed && !prepared->done()
                     : startBands(transform, bounds, ratio, painter->renderHints(),
                                  sharpening->threadRender, sharpening->landed)) {
             drawScaled(painter, transform, bounds);

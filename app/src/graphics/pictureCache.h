@@ -66,8 +66,8 @@ public:
     // The picture changed: the next draw renders it again.
     void clear();
 
-    // Renders for a new scale that are running or whose pictures have not
-    // been repainted with them yet, over all pictures.
+    // Renders for a new scale not yet handed to their pictures, over all
+    // pictures; their repaints are asked for when they are.
     static int sharpeningsUnderWay();
     // The bytes all pictures' pixels may take together; returns the budget
     // it replaces.
@@ -82,9 +82,8 @@ private:
                     QPainter::RenderHints hints, const Render &threadRender,
                     const std::function<void()> &landed);
     static void startAfterPaint(std::function<void()> task);
-    void land();
-    static void scheduleLandedRepaints();
-    static void repaintLanded();
+    static void landEverySoOften();
+    static void landDone();
     bool adoptPrepared(const QTransform &transform, const QRectF &bounds, qreal ratio);
     bool takeBands(Prepared &ahead);
     void account();
@@ -107,6 +106,4 @@ private:
     std::list<PictureCache *>::iterator place;
     bool listed = false;
     std::shared_ptr<Prepared> prepared;
-    std::function<void()> landedRepaint;
-    bool repaintOwed = false;
 };
