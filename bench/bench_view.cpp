@@ -5,10 +5,10 @@
 // event until the GUI thread is free again (the viewport painted and nothing
 // queued left). Nothing selected (0) or every item selected with Ctrl+A (1),
 // as a drop or a select-all leaves them. After a zoom the pictures are
-// shown scaled at once and rendered sharp on other threads; each of those
-// renders repaints its picture when it lands, also GUI work: the time until
-// the last of them has repainted is the second figure (sharp_ms), and the
-// next step starts only after it.
+// shown scaled at once and rendered sharp on other threads; the repaint when
+// those renders land is GUI work too: the time until the last of them has
+// been handed over and repainted is the second figure (sharp_median_ms), and
+// the next step starts only after it.
 #include "graphics/itemInfo.h"
 #include "graphics/pictureCache.h"
 #include "ui/graphicArea/mainScene.h"

@@ -97,7 +97,8 @@ void VectorImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
 bool VectorImageItem::drawnFromText(const QSvgRenderer *drawing) const
 {
     // Only the item's own renderer draws what drawingText holds.
-    return drawing && drawing == renderer && drawing->isValid() && !drawing->animated() && elementId().isEmpty();
+    return drawing && drawing == renderer && drawing->isValid() && !drawing->animated()
+           && elementId().isEmpty();
 }
 
 PictureCache::Render VectorImageItem::threadRender() const
