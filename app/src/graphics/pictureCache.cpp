@@ -178,10 +178,8 @@ bool PictureCache::startBands(const QTransform &transform, const QRectF &bounds,
     ahead->landed = landed;
     ahead->reserved = reserved;
     shared.reserved += reserved;
-    if (landed) {
+    if (landed)
         ahead->listedAt = shared.sharpening.insert(shared.sharpening.end(), this);
-        landEverySoOften();
-    }
     makeRoom();
 
     // The renderers draw with the application's font and palette in reach,
@@ -262,6 +260,7 @@ void PictureCache::startAfterPaint(std::function<void()> task)
             tasks.swap(registry().afterPaint);
             for (std::function<void()> &task : tasks)
                 QThreadPool::globalInstance()->start(std::move(task));
+            landEverySoOften();
         },
         Qt::QueuedConnection);
 }
@@ -277,8 +276,8 @@ void PictureCache::landEverySoOften()
         shared.landing->setInterval(LandingMsecs);
         QObject::connect(shared.landing, &QTimer::timeout, [] { landDone(); });
     }
-    if (!shared.landing->isActive())
-        shared.landing->start();
+    // The first hand-over comes that long after the threads began.
+    shared.landing->start();
 }
 
 // The pixels of every render done are taken by their pictures, which are
