@@ -306,9 +306,9 @@ bool PictureCache::adoptPrepared(const QTransform &transform, const QRectF &boun
     if (!prepared)
         return false;
     const std::shared_ptr<Prepared> ahead = std::move(prepared);
-    // A render for a new scale is not waited for: it may not have started.
-    return ahead->matches(transform, bounds, ratio) && (!ahead->landed || ahead->done())
-           && takeBands(*ahead);
+    // A render for a new scale is neither waited for (it may not have
+    // started) nor taken here (see drawPicture).
+    return ahead->matches(transform, bounds, ratio) && !ahead->landed && takeBands(*ahead);
 }
 
 bool PictureCache::takeBands(Prepared &ahead)
@@ -366,9 +366,12 @@ void PictureCache::drawPicture(QPainter *painter, const QRectF &bounds, const Re
     }
     if (sharpening && scales(transform, bounds, ratio)) {
         // A render for this scale made ahead for the first paint is waited
-        // for as that paint would; one done is taken at once.
+        // for as that paint would. One for a new scale is taken only where
+        // its picture is repainted whole (landDone): a paint of part of the
+        // picture, or one into another device, would leave the rest of it
+        // on the screen as it was.
         const bool pending = prepared && prepared->matches(transform, bounds, ratio);
-        if (pending ? prepared->landed && !prepared->done()
+        if (pending ? bool(prepared->landed)
                     : startBands(transform, bounds, ratio, painter->renderHints(),
                                  sharpening->threadRender, sharpening->landed)) {
             drawScaled(painter, transform, bounds);
@@ -393,13 +396,19 @@ void PictureCache::drawKept(QPainter *painter, const QTransform &transform)
 }
 
 // The pixels' own coordinates go back to item coordinates through the shape
-// they were rendered with and on to the device through the painter's.
+// they were rendered with and on to the device through the painter's. The
+// margin of the pixels grows with them; it is cut at the margin the picture
+// has at this scale, where a repaint of the item reaches, so that nothing of
+// it stays behind once the picture is sharp.
 void PictureCache::drawScaled(QPainter *painter, const QTransform &transform, const QRectF &bounds)
 {
     markUsed();
     const QTransform toItem = QTransform::fromTranslate(-phase.x(), -phase.y()) * shape.inverted()
                               * QTransform::fromTranslate(bounds.left(), bounds.top());
     painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setClipRect(transform.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1),
+                         Qt::IntersectClip);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setWorldTransform(toItem * transform);
     painter->drawImage(QPointF(), pixels);
