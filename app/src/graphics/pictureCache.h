@@ -30,7 +30,7 @@ public:
 
     // How a picture may be brought to a new scale without the paint waiting
     // for it: threadRender as for prepare; landed runs on the GUI thread once
-    // the new pixels are ready, for the owner to repaint the picture.
+    // the picture holds the new pixels, for the owner to repaint it whole.
     struct Sharpening
     {
         Render threadRender;
@@ -47,9 +47,10 @@ public:
     void draw(QPainter *painter, const QRectF &bounds, const Render &render);
     // As draw, but when only the scale changed since the pixels were made (a
     // zoom of the view), they are drawn scaled by the painter at once and the
-    // new scale is rendered on the global thread pool; once it lands, the
-    // next draw shows it. A render for a scale left again before it landed
-    // is dropped; bands of it not yet begun do not start.
+    // new scale is rendered on the global thread pool once the paint is
+    // done; renders that are done are handed over together (landed). A
+    // render for a scale left again before it landed is dropped, and does
+    // not start if it has not yet.
     void draw(QPainter *painter, const QRectF &bounds, const Render &render,
               const Sharpening &sharpening);
     // Starts rendering the picture for the transform its next draw is
