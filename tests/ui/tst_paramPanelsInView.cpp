@@ -112,6 +112,7 @@ private slots:
         const auto made = items();
         PanelList list(made, ParamWidget::TableBuild::WhenNeeded);
         QVERIFY(QTest::qWaitForWindowExposed(&list.area));
+        QCoreApplication::processEvents();
         QVERIFY(list.bar()->maximum() > 0);
         for (ParamWidget *panel : list.panels)
             QCOMPARE(panel->hasTable(), list.inView(panel));
