@@ -4,8 +4,13 @@
 // and a notch over the scroll bar of the zoomed view, each timed from the
 // event until the GUI thread is free again (the viewport painted and nothing
 // queued left). Nothing selected (0) or every item selected with Ctrl+A (1),
-// as a drop or a select-all leaves them.
+// as a drop or a select-all leaves them. After a zoom the pictures are
+// shown scaled at once and rendered sharp on other threads; the repaint when
+// those renders land is GUI work too: the time until the last of them has
+// been handed over and repainted is the second figure (sharp_median_ms), and
+// the next step starts only after it.
 #include "graphics/itemInfo.h"
+#include "graphics/pictureCache.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
@@ -74,6 +79,13 @@ QAbstractButton *button(ShownWindow *window, const char *name)
     return window->window->findChild<QAbstractButton *>(QLatin1String(name));
 }
 
+// Until every render for a new scale has landed and repainted its picture
+// and the GUI thread is free again.
+bool untilSharp(ShownWindow *window)
+{
+    return window->untilFree([] { return PictureCache::sharpeningsUnderWay() == 0; }, StepTimeoutMsecs);
+}
+
 // Full size, with the selection the case asks for, the estimate on show and
 // nothing left to paint.
 bool prepare(benchmark::State &state, ShownWindow *window, bool allSelected)
@@ -92,8 +104,7 @@ bool prepare(benchmark::State &state, ShownWindow *window, bool allSelected)
         state.SkipWithError("the selection is not what the case asks for");
         return false;
     }
-    if (!window->untilFree([] { return true; }, StepTimeoutMsecs)
-        || !window->waitForEstimate(EstimateTimeoutMsecs)) {
+    if (!untilSharp(window) || !window->waitForEstimate(EstimateTimeoutMsecs)) {
         state.SkipWithError("the window did not settle");
         return false;
     }
@@ -101,12 +112,13 @@ bool prepare(benchmark::State &state, ShownWindow *window, bool allSelected)
 }
 
 // Runs step(i) once per iteration, each timed until the viewport has
-// painted and the GUI thread is free again; a step that brings no paint
-// within the time-out fails the case.
+// painted and the GUI thread is free again, and until its pictures are
+// sharp; a step that brings no paint within the time-out fails the case.
 void timeSteps(benchmark::State &state, ShownWindow *window, const std::function<void(int)> &step,
                const std::function<void(int)> &untimed = {})
 {
     std::vector<double> msecs;
+    std::vector<double> sharpMsecs;
     StallWatch gui;
     gui.start();
     QElapsedTimer clock;
@@ -114,7 +126,7 @@ void timeSteps(benchmark::State &state, ShownWindow *window, const std::function
     for (auto _ : state) {
         if (untimed) {
             untimed(i);
-            if (!window->untilFree([] { return true; }, StepTimeoutMsecs)) {
+            if (!untilSharp(window)) {
                 state.SkipWithError("the window did not settle between steps");
                 break;
             }
@@ -129,10 +141,17 @@ void timeSteps(benchmark::State &state, ShownWindow *window, const std::function
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
         msecs.push_back(seconds * 1e3);
+        if (!untilSharp(window)) {
+            state.SkipWithError("the pictures did not become sharp");
+            break;
+        }
+        sharpMsecs.push_back(clock.nsecsElapsed() / 1e6);
     }
     gui.stop();
     state.counters["median_ms"] = median(msecs);
     state.counters["slowest_ms"] = slowest(msecs);
+    state.counters["sharp_median_ms"] = median(sharpMsecs);
+    state.counters["sharp_slowest_ms"] = slowest(sharpMsecs);
     state.counters["gui_longest_stall_ms"] = gui.longestPingMsecs();
     state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
 }
@@ -194,7 +213,7 @@ void BM_WindowScrollStepUntilFree(benchmark::State &state)
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(in, Qt::LeftButton);
     QScrollBar *bar = window->view->verticalScrollBar();
-    if (!window->untilFree([] { return true; }, StepTimeoutMsecs) || !bar->isVisible()
+    if (!untilSharp(window) || !bar->isVisible()
         || bar->maximum() < 4 * bar->singleStep() * QApplication::wheelScrollLines()) {
         state.SkipWithError("the zoomed view does not scroll");
         return;

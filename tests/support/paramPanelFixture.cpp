@@ -34,7 +34,7 @@ std::unique_ptr<ItemInfo> loadItem(const QTemporaryDir &dir, const QString &file
 
 CustomTableWidget *table(ParamWidget &panel)
 {
-    return panel.findChild<CustomTableWidget *>(QStringLiteral("PathParamTable"));
+    return panel.table();
 }
 
 QString swatchColor(ParamWidget &panel, int row)

@@ -506,7 +506,7 @@ private slots:
         QCOMPARE(panels(), before);
         for (ParamWidget *panel : panels()) {
             QList<int> shown;
-            for (QSpinBox *box : panel->findChildren<QSpinBox *>())
+            for (QSpinBox *box : panel->table()->findChildren<QSpinBox *>())
                 shown << box->value();
             QVERIFY2(shown.contains(speed), qPrintable(QString::number(speed)));
         }
@@ -557,8 +557,7 @@ private slots:
             // What a swatch dropped on another row of its panel reports.
             ItemInfo *item = data->ImageItem().first();
             QCOMPARE(item->params.first()->color, QColor("#ff0000"));
-            auto *table = panels().first()->findChild<CustomTableWidget *>(QStringLiteral("PathParamTable"));
-            emit table->moveRow(0, 1);
+            emit panels().first()->table()->moveRow(0, 1);
             QCOMPARE(item->params.first()->color, QColor("#0000ff"));
         }
         QVERIFY(!data->isSaved);

@@ -1,17 +1,22 @@
 #include "graphics/pictureCache.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
-constexpr qint64 Budget = qint64(256) * 1024 * 1024;
+constexpr qint64 DefaultBudget = qint64(256) * 1024 * 1024;
 // A picture wider or taller than this on the screen is drawn from its vectors
 // each time: little of it is in view, and its pixels would crowd out the
 // pixels of every other picture.
@@ -34,11 +39,27 @@ bool pixelArea(const QTransform &transform, const QRectF &bounds, qreal ratio, Q
     return !area->isEmpty() && size->width() <= LargestSide && size->height() <= LargestSide;
 }
 
-// Most recently drawn first.
+// Renders for a new scale are handed over together, once all of them are
+// done, and every so often while they go on: a repaint of the view for all
+// the pictures that landed rather than one for each, and no event for the
+// GUI thread while a render is done.
+constexpr int LandingMsecs = 100;
+
+// Renders for a new scale not yet done, counted on the threads.
+std::atomic<int> sharpeningTasks{0};
+
+// Most recently drawn first. Renders for a new scale hold their size
+// against the budget until they land.
 struct Registry
 {
     std::list<PictureCache *> used;
     qint64 bytes = 0;
+    qint64 reserved = 0;
+    qint64 budget = DefaultBudget;
+    // Pictures with a render for a new scale under way, oldest first.
+    std::list<PictureCache *> sharpening;
+    std::vector<std::function<void()>> afterPaint;
+    QPointer<QTimer> landing;
 };
 
 // Never destroyed: the project store frees its items while statics are
@@ -68,17 +89,42 @@ bool sameShape(const QTransform &a, const QTransform &b)
 } // namespace
 
 // The bands of one picture being rendered ahead. The threads own what they
-// work on; pixels nobody waits for any more are dropped when they finish.
+// work on and see this only to learn whether it is still wanted; bands not
+// yet begun when nobody holds it any more are skipped. It lives and dies on
+// the GUI thread, with its owner.
 struct PictureCache::Prepared
 {
-    // Bands not yet begun when nobody holds this any more are skipped.
-    std::shared_ptr<const bool> wanted = std::make_shared<const bool>(true);
+    ~Prepared()
+    {
+        Registry &shared = registry();
+        shared.reserved -= reserved;
+        if (landed)
+            shared.sharpening.erase(listedAt);
+    }
+
+    bool done() const
+    {
+        return std::all_of(bands.begin(), bands.end(), [](const std::shared_future<QImage> &band) {
+            return band.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+    }
+
+    bool matches(const QTransform &transform, const QRectF &rect, qreal ratio) const
+    {
+        return ratio == pixelRatio && rect == bounds && sameShape(transform, shape);
+    }
+
+    PictureCache *owner = nullptr;
     QTransform shape;
     QRectF bounds;
     qreal pixelRatio = 1.0;
     QPointF phase;
     QSize size;
     std::vector<std::shared_future<QImage>> bands;
+    // Set for a render to a new scale.
+    std::function<void()> landed;
+    qint64 reserved = 0;
+    std::list<PictureCache *>::iterator listedAt;
 };
 
 PictureCache::PictureCache() = default;
@@ -88,25 +134,53 @@ PictureCache::~PictureCache()
     release();
 }
 
+qint64 PictureCache::setBudget(qint64 bytes)
+{
+    return std::exchange(registry().budget, bytes);
+}
+
+int PictureCache::sharpeningsUnderWay()
+{
+    return int(registry().sharpening.size());
+}
+
 void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qreal ratio,
                            QPainter::RenderHints hints, const Render &threadRender)
 {
     // Pixels kept or under way for this scale and turn are not made again.
-    const bool pending = prepared && ratio == prepared->pixelRatio && bounds == prepared->bounds
-        && sameShape(transform, prepared->shape);
-    if (pending || serves(transform, bounds, ratio))
+    if ((prepared && prepared->matches(transform, bounds, ratio)) || serves(transform, bounds, ratio))
         return;
+    startBands(transform, bounds, ratio, hints, threadRender, {});
+}
+
+bool PictureCache::startBands(const QTransform &transform, const QRectF &bounds, qreal ratio,
+                              QPainter::RenderHints hints, const Render &threadRender,
+                              const std::function<void()> &landed)
+{
     prepared.reset();
     QRect area;
     QSize size;
     if (!pixelArea(transform, bounds, ratio, &area, &size))
-        return;
-    auto ahead = std::make_unique<Prepared>();
+        return false;
+    Registry &shared = registry();
+    // A new scale is rendered beside the pixels still shown, so both fit.
+    const qint64 reserved = landed ? qint64(size.width()) * size.height() * 4 : 0;
+    if (shared.reserved + reserved + bytes > shared.budget)
+        return false;
+
+    auto ahead = std::make_shared<Prepared>();
+    ahead->owner = this;
     ahead->shape = withoutTranslation(transform);
     ahead->bounds = bounds;
     ahead->pixelRatio = ratio;
     ahead->phase = transform.map(bounds.topLeft()) - QPointF(area.topLeft());
     ahead->size = size;
+    ahead->landed = landed;
+    ahead->reserved = reserved;
+    shared.reserved += reserved;
+    if (landed)
+        ahead->listedAt = shared.sharpening.insert(shared.sharpening.end(), this);
+    makeRoom();
 
     // The renderers draw with the application's font and palette in reach,
     // so the last bands must be done before the application takes them down.
@@ -116,17 +190,23 @@ void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qr
     }();
     Q_UNUSED(waitsAtExit);
 
-    // One core stays with the GUI thread, which goes on with the import.
-    const int bandCount = std::max(1, std::min({QThread::idealThreadCount() - 1, MostBands,
-                                                size.height() / RowsPerBand}));
+    // One core stays with the GUI thread, which goes on with the import. A
+    // new scale is rendered whole: a zoom renders every picture in view, work
+    // enough for the threads, and a picture in bands may differ from one
+    // rendered at the paint by a shade where a photograph's pixels are
+    // filtered across a band's edge.
+    const int bandCount = landed ? 1
+                                 : std::max(1, std::min({QThread::idealThreadCount() - 1, MostBands,
+                                                         size.height() / RowsPerBand}));
     const QTransform toImage = transform * QTransform::fromTranslate(-area.left(), -area.top());
+    const std::weak_ptr<Prepared> stillWanted = ahead;
+    const bool tellsOwner = bool(landed);
     for (int band = 0; band < bandCount; ++band) {
         const int top = size.height() * band / bandCount;
         const int rows = size.height() * (band + 1) / bandCount - top;
         auto result = std::make_shared<std::promise<QImage>>();
         ahead->bands.push_back(result->get_future().share());
-        const std::weak_ptr<const bool> stillWanted = ahead->wanted;
-        QThreadPool::globalInstance()->start([=]() {
+        std::function<void()> task = [=]() {
             QImage image;
             if (!stillWanted.expired())
                 image = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
@@ -141,24 +221,103 @@ void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qr
                 threadRender(&target);
             }
             result->set_value(image);
-        });
+            // The last render done has the pixels handed over on the GUI
+            // thread, where their owners, if they still want them, live.
+            if (!tellsOwner || sharpeningTasks.fetch_sub(1, std::memory_order_acq_rel) != 1)
+                return;
+            if (QCoreApplication *application = QCoreApplication::instance())
+                QMetaObject::invokeMethod(application, [] { landDone(); }, Qt::QueuedConnection);
+        };
+        if (tellsOwner) {
+            sharpeningTasks.fetch_add(1, std::memory_order_relaxed);
+            startAfterPaint(std::move(task));
+        }
+        else
+            QThreadPool::globalInstance()->start(std::move(task));
     }
     prepared = std::move(ahead);
+    return true;
+}
+
+// A zoom starts a render for every picture in view while the view paints;
+// the threads start on them once that paint is done instead of taking the
+// cores from it.
+void PictureCache::startAfterPaint(std::function<void()> task)
+{
+    Registry &shared = registry();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) {
+        QThreadPool::globalInstance()->start(std::move(task));
+        return;
+    }
+    shared.afterPaint.push_back(std::move(task));
+    if (shared.afterPaint.size() > 1)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [] {
+            std::vector<std::function<void()>> tasks;
+            tasks.swap(registry().afterPaint);
+            for (std::function<void()> &task : tasks)
+                QThreadPool::globalInstance()->start(std::move(task));
+            landEverySoOften();
+        },
+        Qt::QueuedConnection);
+}
+
+void PictureCache::landEverySoOften()
+{
+    Registry &shared = registry();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    if (!shared.landing) {
+        shared.landing = new QTimer(application);
+        shared.landing->setInterval(LandingMsecs);
+        QObject::connect(shared.landing, &QTimer::timeout, [] { landDone(); });
+    }
+    // The first hand-over comes that long after the threads began.
+    shared.landing->start();
+}
+
+// The pixels of every render done are taken by their pictures, which are
+// then repainted together.
+void PictureCache::landDone()
+{
+    Registry &shared = registry();
+    std::vector<std::function<void()>> repaints;
+    for (auto next = shared.sharpening.begin(); next != shared.sharpening.end();) {
+        // Taking the pixels ends the render and its place in the list.
+        PictureCache *owner = *next++;
+        if (!owner->prepared->done())
+            continue;
+        const std::shared_ptr<Prepared> done = std::move(owner->prepared);
+        if (owner->takeBands(*done))
+            repaints.push_back(done->landed);
+    }
+    if (shared.sharpening.empty() && shared.landing)
+        shared.landing->stop();
+    for (const std::function<void()> &repaint : repaints)
+        repaint();
 }
 
 bool PictureCache::adoptPrepared(const QTransform &transform, const QRectF &bounds, qreal ratio)
 {
     if (!prepared)
         return false;
-    const std::unique_ptr<Prepared> ahead = std::move(prepared);
-    if (ratio != ahead->pixelRatio || bounds != ahead->bounds || !sameShape(transform, ahead->shape))
-        return false;
+    const std::shared_ptr<Prepared> ahead = std::move(prepared);
+    // A render for a new scale is neither waited for (it may not have
+    // started) nor taken here (see drawPicture).
+    return ahead->matches(transform, bounds, ratio) && !ahead->landed && takeBands(*ahead);
+}
 
-    QImage image(ahead->size, QImage::Format_ARGB32_Premultiplied);
+bool PictureCache::takeBands(Prepared &ahead)
+{
+    QImage image(ahead.size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return false;
     int row = 0;
-    for (const std::shared_future<QImage> &band : ahead->bands) {
+    for (const std::shared_future<QImage> &band : ahead.bands) {
         const QImage pixelsOfBand = band.get();
         if (pixelsOfBand.isNull() || pixelsOfBand.width() != image.width()
             || row + pixelsOfBand.height() > image.height())
@@ -168,32 +327,91 @@ bool PictureCache::adoptPrepared(const QTransform &transform, const QRectF &boun
     }
     if (row != image.height())
         return false;
-    image.setDevicePixelRatio(ratio);
+    image.setDevicePixelRatio(ahead.pixelRatio);
 
+    // The pixels held for the render now count as the picture's own.
+    registry().reserved -= std::exchange(ahead.reserved, 0);
     release();
     pixels = image;
-    shape = ahead->shape;
-    renderedBounds = bounds;
-    pixelRatio = ratio;
-    phase = ahead->phase;
+    shape = ahead.shape;
+    renderedBounds = ahead.bounds;
+    pixelRatio = ahead.pixelRatio;
+    phase = ahead.phase;
     account();
     return true;
 }
 
 void PictureCache::draw(QPainter *painter, const QRectF &bounds, const Render &render)
 {
+    drawPicture(painter, bounds, render, nullptr);
+}
+
+void PictureCache::draw(QPainter *painter, const QRectF &bounds, const Render &render,
+                        const Sharpening &sharpening)
+{
+    drawPicture(painter, bounds, render, &sharpening);
+}
+
+void PictureCache::drawPicture(QPainter *painter, const QRectF &bounds, const Render &render,
+                               const Sharpening *sharpening)
+{
     const QTransform transform = painter->worldTransform();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    if (!serves(transform, bounds, ratio) && !adoptPrepared(transform, bounds, ratio)
-        && !fill(painter, transform, bounds, ratio, render)) {
+    if (serves(transform, bounds, ratio)) {
+        // Back at the scale held: a render for another one is of no use.
+        if (sharpening)
+            prepared.reset();
+        drawKept(painter, transform);
+        return;
+    }
+    if (sharpening && scales(transform, bounds, ratio)) {
+        // A render for this scale made ahead for the first paint is waited
+        // for as that paint would. One for a new scale is taken only where
+        // its picture is repainted whole (landDone): a paint of part of the
+        // picture, or one into another device, would leave the rest of it
+        // on the screen as it was.
+        const bool pending = prepared && prepared->matches(transform, bounds, ratio);
+        if (pending ? bool(prepared->landed)
+                    : startBands(transform, bounds, ratio, painter->renderHints(),
+                                 sharpening->threadRender, sharpening->landed)) {
+            drawScaled(painter, transform, bounds);
+            return;
+        }
+    }
+    if (!adoptPrepared(transform, bounds, ratio) && !fill(painter, transform, bounds, ratio, render)) {
         render(painter);
         return;
     }
+    drawKept(painter, transform);
+}
+
+void PictureCache::drawKept(QPainter *painter, const QTransform &transform)
+{
     markUsed();
-    const QPointF at = transform.map(bounds.topLeft()) - phase;
+    const QPointF at = transform.map(renderedBounds.topLeft()) - phase;
     painter->save();
     painter->setWorldTransform(QTransform());
     painter->drawImage(QPointF(std::round(at.x()), std::round(at.y())), pixels);
+    painter->restore();
+}
+
+// The pixels' own coordinates go back to item coordinates through the shape
+// they were rendered with and on to the device through the painter's. The
+// margin of the pixels grows with them; it is cut at the margin the picture
+// has at this scale, where a repaint of the item reaches, so that nothing of
+// it stays behind once the picture is sharp.
+void PictureCache::drawScaled(QPainter *painter, const QTransform &transform, const QRectF &bounds)
+{
+    markUsed();
+    const QTransform toItem = QTransform::fromTranslate(-phase.x(), -phase.y()) * shape.inverted()
+                              * QTransform::fromTranslate(bounds.left(), bounds.top());
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setClipRect(transform.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1),
+                         Qt::IntersectClip);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setWorldTransform(toItem * transform);
+    painter->drawImage(QPointF(), pixels);
     painter->restore();
 }
 
@@ -207,6 +425,21 @@ bool PictureCache::serves(const QTransform &transform, const QRectF &bounds, qre
 {
     return !pixels.isNull() && ratio == pixelRatio && bounds == renderedBounds
            && sameShape(transform, shape);
+}
+
+// The pixels held show the picture at the same turn and proportions, only
+// larger or smaller.
+bool PictureCache::scales(const QTransform &transform, const QRectF &bounds, qreal ratio) const
+{
+    if (pixels.isNull() || ratio != pixelRatio || bounds != renderedBounds
+        || transform.type() == QTransform::TxProject)
+        return false;
+    const double held = shape.determinant();
+    const double now = withoutTranslation(transform).determinant();
+    if (!(held * now > 0.0))
+        return false;
+    const double factor = std::sqrt(now / held);
+    return std::isfinite(factor) && sameShape(transform, shape * factor);
 }
 
 bool PictureCache::fill(QPainter *painter, const QTransform &transform, const QRectF &bounds,
@@ -244,7 +477,13 @@ void PictureCache::account()
     Registry &shared = registry();
     shared.bytes += bytes;
     markUsed();
-    while (shared.bytes > Budget && shared.used.back() != this)
+    makeRoom();
+}
+
+void PictureCache::makeRoom()
+{
+    Registry &shared = registry();
+    while (shared.bytes + shared.reserved > shared.budget && !shared.used.empty() && shared.used.back() != this)
         shared.used.back()->release();
 }
 

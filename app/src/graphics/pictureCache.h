@@ -28,6 +28,15 @@ class PictureCache
 public:
     using Render = std::function<void(QPainter *)>;
 
+    // How a picture may be brought to a new scale without the paint waiting
+    // for it: threadRender as for prepare; landed runs on the GUI thread once
+    // the picture holds the new pixels, for the owner to repaint it whole.
+    struct Sharpening
+    {
+        Render threadRender;
+        std::function<void()> landed;
+    };
+
     PictureCache();
     ~PictureCache();
     PictureCache(const PictureCache &) = delete;
@@ -36,6 +45,14 @@ public:
     // Draws the picture whose item-coordinate bounds are given through the
     // painter's current transform; render draws it in item coordinates.
     void draw(QPainter *painter, const QRectF &bounds, const Render &render);
+    // As draw, but when only the scale changed since the pixels were made (a
+    // zoom of the view), they are drawn scaled by the painter at once and the
+    // new scale is rendered on the global thread pool once the paint is
+    // done; renders that are done are handed over together (landed). A
+    // render for a scale left again before it landed is dropped, and does
+    // not start if it has not yet.
+    void draw(QPainter *painter, const QRectF &bounds, const Render &render,
+              const Sharpening &sharpening);
     // Starts rendering the picture for the transform its next draw is
     // expected to have, in horizontal bands on the global thread pool, so
     // that the first paint of a new item waits only for what is left of it
@@ -50,12 +67,32 @@ public:
     // The picture changed: the next draw renders it again.
     void clear();
 
+    // Renders for a new scale not yet handed to their pictures, over all
+    // pictures; their repaints are asked for when they are.
+    static int sharpeningsUnderWay();
+    // The bytes all pictures' pixels may take together; returns the budget
+    // it replaces.
+    static qint64 setBudget(qint64 bytes);
+
 private:
     struct Prepared;
 
+    void drawPicture(QPainter *painter, const QRectF &bounds, const Render &render,
+                     const Sharpening *sharpening);
+    bool startBands(const QTransform &transform, const QRectF &bounds, qreal ratio,
+                    QPainter::RenderHints hints, const Render &threadRender,
+                    const std::function<void()> &landed);
+    static void startAfterPaint(std::function<void()> task);
+    static void landEverySoOften();
+    static void landDone();
     bool adoptPrepared(const QTransform &transform, const QRectF &bounds, qreal ratio);
+    bool takeBands(Prepared &ahead);
     void account();
+    void makeRoom();
     bool serves(const QTransform &transform, const QRectF &bounds, qreal pixelRatio) const;
+    bool scales(const QTransform &transform, const QRectF &bounds, qreal pixelRatio) const;
+    void drawKept(QPainter *painter, const QTransform &transform);
+    void drawScaled(QPainter *painter, const QTransform &transform, const QRectF &bounds);
     bool fill(QPainter *painter, const QTransform &transform, const QRectF &bounds, qreal ratio,
               const Render &render);
     void release();
@@ -69,5 +106,5 @@ private:
     qint64 bytes = 0;
     std::list<PictureCache *>::iterator place;
     bool listed = false;
-    std::unique_ptr<Prepared> prepared;
+    std::shared_ptr<Prepared> prepared;
 };

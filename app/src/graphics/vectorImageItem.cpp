@@ -82,21 +82,40 @@ void VectorImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
     followRenderer(drawing);
     const QRectF bounds = boundingRect();
     const QString element = elementId();
-    cache.draw(painter, bounds, [&](QPainter *target) {
+    const auto render = [&](QPainter *target) {
         if (element.isEmpty())
             drawing->render(target, bounds);
         else
             drawing->render(target, element, bounds);
-    });
+    };
+    if (widget && widget->property(SharpensLaterProperty).toBool() && drawnFromText(drawing))
+        cache.draw(painter, bounds, render, {threadRender(), [this] { update(); }});
+    else
+        cache.draw(painter, bounds, render);
+}
+
+bool VectorImageItem::drawnFromText(const QSvgRenderer *drawing) const
+{
+    // Only the item's own renderer draws what drawingText holds.
+    return drawing && drawing == renderer && drawing->isValid() && !drawing->animated()
+           && elementId().isEmpty();
+}
+
+PictureCache::Render VectorImageItem::threadRender() const
+{
+    const QByteArray text = drawingText;
+    const QRectF bounds = boundingRect();
+    return [text, bounds](QPainter *target) {
+        QSvgRenderer copy(text);
+        copy.render(target, bounds);
+    };
 }
 
 void VectorImageItem::prepareFirstPaint()
 {
     QSvgRenderer *drawing = QGraphicsSvgItem::renderer();
     QGraphicsScene *canvas = scene();
-    // Only the item's own renderer draws what drawingText holds.
-    if (!canvas || !isVisible() || drawing != renderer || !drawing->isValid() || drawing->animated()
-        || !elementId().isEmpty())
+    if (!canvas || !isVisible() || !drawnFromText(drawing))
         return;
     const QRectF bounds = boundingRect();
     for (QGraphicsView *view : canvas->views()) {
@@ -106,12 +125,8 @@ void VectorImageItem::prepareFirstPaint()
         if (!transform.mapRect(bounds).intersects(QRectF(view->viewport()->rect())))
             continue;
         followRenderer(drawing);
-        const QByteArray text = drawingText;
         cache.prepare(transform, bounds, view->viewport()->devicePixelRatioF(), view->renderHints(),
-                      [text, bounds](QPainter *target) {
-                          QSvgRenderer copy(text);
-                          copy.render(target, bounds);
-                      });
+                      threadRender());
         return;
     }
 }

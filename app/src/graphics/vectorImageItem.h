@@ -17,6 +17,10 @@ class VectorImageItem : public QGraphicsSvgItem
 {
 public:
     enum { Type = QGraphicsItem::UserType + 2 };
+    // Set on a view's viewport, true: after a zoom there the picture is
+    // shown scaled from the pixels it has until it is rendered anew on other
+    // threads, so that the view does not wait for every picture it shows.
+    static constexpr const char *SharpensLaterProperty = "picturesSharpenLater";
 
     explicit VectorImageItem(ParserCore *parser);
     ~VectorImageItem() override;
@@ -39,6 +43,9 @@ public:
 
 private:
     void followRenderer(QSvgRenderer *drawing);
+    // Whether another thread can draw what the item shows, from its text.
+    bool drawnFromText(const QSvgRenderer *drawing) const;
+    PictureCache::Render threadRender() const;
 
     // The text the renderer was loaded from; other threads render their own
     // copies of the drawing from it.

@@ -15,6 +15,7 @@
 #include "ui/graphicArea/mainView.h"
 #include "ui/graphicArea/maintenanceView.h"
 #include "ui/widgets/maintenanceWidget.h"
+#include "ui/widgets/paramPanelsInView.h"
 #include "ui_mainDialog.h"
 
 #include <QAction>
@@ -356,6 +357,7 @@ void MainDialog::connectionInit()
             SLOT(selectChange(QGraphicsItem*)));
     connect(scene, SIGNAL(changed(QList<QRectF>)), ui->shapeControlWidget, SLOT(updateEdit()));
     connect(ui->scrollAreaWidgetContents, SIGNAL(changeOrder(int,int)), this, SLOT(onChangeOrder(int,int)));
+    new ParamPanelsInView(ui->ParamDisplayArea);
     qInfo() << QStringLiteral("Connection done.");
 }
 

@@ -9,7 +9,6 @@
 #include "presets/materialListedData.h"
 #include "ui/dialogs/selectListDialog.h"
 #include "ui/graphicArea/mainScene.h"
-#include "ui/widgets/customTableWidget.h"
 #include "ui/widgets/paramWidget.h"
 #include "ui/widgets/verticalOrderedWidget.h"
 #include "ui_mainDialog.h"
@@ -80,11 +79,11 @@ void MainDialog::buildParamPanels()
     for (ItemInfo *item : qAsConst(newItems)) {
         // Built inside the column: a panel built alone and then moved in
         // would take the window's style anew, every widget of it over again.
-        auto *panel = new ParamWidget(item, column);
+        // Its table is built once it comes into the list's view.
+        auto *panel = new ParamWidget(item, column, ParamWidget::TableBuild::WhenNeeded);
         // Reordering an item's rows changes the job without an undo record;
         // the close question must still know about it.
-        for (CustomTableWidget *table : panel->findChildren<CustomTableWidget *>())
-            connect(table, &CustomTableWidget::moveRow, this, [this]() { dataManager->modified(); });
+        connect(panel, &ParamWidget::rowMoved, this, [this]() { dataManager->modified(); });
         added.append(panel);
         if (added.size() == PanelsPerPass) {
             column->addWidgets(added);

@@ -2,6 +2,7 @@
 
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/sizeGrip.h"
+#include "graphics/vectorImageItem.h"
 #include "ui/graphicArea/mainScene.h"
 
 #include <QGraphicsRectItem>
@@ -28,6 +29,7 @@ MainView::MainView(QWidget *parent)
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
     viewport()->setProperty(SizeGrip::DrawnOnTopProperty, true);
+    viewport()->setProperty(VectorImageItem::SharpensLaterProperty, true);
 }
 
 void MainView::setSceneAndRange(MainScene *scene)

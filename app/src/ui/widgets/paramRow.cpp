@@ -193,16 +193,34 @@ int ParamRow::setBackParam()
     return 0;
 }
 
-// Shows the row's values without writing anything back: the change signals are
-// blocked, as writing back the first new value would otherwise store the old
-// values of the other cells over new ones.
+bool ParamRow::Shown::operator==(const Shown &other) const
+{
+    return speed == other.speed && laserPower == other.laserPower && processTimes == other.processTimes
+           && useType == other.useType;
+}
+
+ParamRow::Shown ParamRow::shownFor(const ParamData &data, bool isRaster)
+{
+    return {std::clamp<int>(data.speed, minSpeed, maxSpeed), std::clamp<int>(data.laserPower, 0, maxPower),
+            std::clamp<int>(data.processTimes, 0, maxTimes),
+            !isRaster && data.useType == PARAM_USE_CUT ? PARAM_USE_CUT : PARAM_USE_ENGRAVE};
+}
+
 void ParamRow::updateParam()
+{
+    if (show({data->speed, data->laserPower, data->processTimes, data->useType}))
+        DataManager::getInstance()->modified();
+}
+
+// The change signals are blocked: writing back the first new value would
+// otherwise store the old values of the other cells over new ones.
+bool ParamRow::show(const Shown &values)
 {
     bool changedShown = false;
     {
         const QSignalBlocker blockSpeed(speedBox);
         const int speed = speedBox->value();
-        speedBox->setValue(data->speed);
+        speedBox->setValue(values.speed);
         changedShown |= speedBox->value() != speed;
     }
     auto showNumber = [&changedShown](QLineEdit *edit, int value, int top) {
@@ -213,16 +231,15 @@ void ParamRow::updateParam()
             changedShown = true;
         }
     };
-    showNumber(powerEdit, data->laserPower, maxPower);
-    showNumber(timesEdit, data->processTimes, maxTimes);
+    showNumber(powerEdit, values.laserPower, maxPower);
+    showNumber(timesEdit, values.processTimes, maxTimes);
     {
         const QSignalBlocker blockType(useTypeBox);
         const int index = useTypeBox->currentIndex();
-        useTypeBox->setType(data->useType);
+        useTypeBox->setType(values.useType);
         changedShown |= useTypeBox->currentIndex() != index;
     }
-    if (changedShown)
-        DataManager::getInstance()->modified();
+    return changedShown;
 }
 
 void ParamRow::changed()

@@ -80,8 +80,25 @@ public:
     QWidget *getWidget(short column) const;
     ParamData *getData() const { return data; }
 
+    // What the cells of a row show: the values of a ParamData as the boxes
+    // hold them (speed, power and passes within their ranges; a raster row
+    // engraves).
+    struct Shown
+    {
+        int speed;
+        int laserPower;
+        int processTimes;
+        PARAM_USE_TYPE useType;
+        bool operator==(const Shown &other) const;
+        bool operator!=(const Shown &other) const { return !(*this == other); }
+    };
+    static Shown shownFor(const ParamData &data, bool isRaster);
+
     int setBackParam();
     void updateParam();
+    // Shows the values without writing them back; true when a cell changed
+    // what it shows.
+    bool show(const Shown &values);
 
     static constexpr int minSpeed = ParamData::minSpeed;
     static constexpr int maxSpeed = ParamData::maxSpeed;

@@ -1,10 +1,13 @@
 #include "ui/widgets/paramWidget.h"
 
+#include "common/dataManager.h"
 #include "graphics/itemInfo.h"
 #include "ui/widgets/customTableWidget.h"
 #include "ui/widgets/paramRow.h"
+#include "ui/widgets/paramTableBlank.h"
 #include "ui/widgets/paramTableColumns.h"
 
+#include "ui_paramTable.h"
 #include "ui_paramWidget.h"
 
 #include <QFontMetricsF>
@@ -45,7 +48,7 @@ QString titleColor(int counter)
 
 }
 
-ParamWidget::ParamWidget(ItemInfo *item, QWidget *parent)
+ParamWidget::ParamWidget(ItemInfo *item, QWidget *parent, TableBuild build)
     : QWidget(parent)
     , ui(new Ui_ParamWidget)
     , item(item)
@@ -53,6 +56,16 @@ ParamWidget::ParamWidget(ItemInfo *item, QWidget *parent)
     ui->setupUi(this);
     ui->MinimizeButton->setIcon(minimizeIcon());
     widgetCreate();
+    // The first table of a shape is built at once: it measures the blanks.
+    if (build == TableBuild::Now || !ParamTableBlank::isKnown(item->params.size(), item->isRaster())) {
+        buildTable();
+    } else {
+        unbuiltRows.reserve(item->params.size());
+        for (ParamData *data : item->params)
+            unbuiltRows.append({data, ParamRow::shownFor(*data, item->isRaster())});
+        blank = new ParamTableBlank(item->params.size(), item->isRaster(), ui->TableFrame);
+        ui->verticalLayout->addWidget(blank);
+    }
 
     // Wraps instead of overflowing; a negative count then picks "blue".
     mColorIndx = mColorIndx == INT_MAX ? INT_MIN : mColorIndx + 1;
@@ -61,13 +74,12 @@ ParamWidget::ParamWidget(ItemInfo *item, QWidget *parent)
                                       + QStringLiteral("}"));
     ui->ImageNameTitle->setCursor(Qt::PointingHandCursor);
     ui->ImageNameTitle->setToolTip(item->formalName());
-
-    connect(ui->PathParamTable, SIGNAL(moveRow(int, int)), this, SLOT(moveRow(int, int)));
 }
 
 ParamWidget::~ParamWidget()
 {
     qDeleteAll(rows);
+    delete tableUi;
     delete ui;
 }
 
@@ -79,7 +91,19 @@ void ParamWidget::widgetCreate()
         text = abridgementStr(text, font, titleWidth);
     ui->ImageName->setText(text);
 
-    CustomTableWidget *table = ui->PathParamTable;
+    connect(ui->MinimizeButton, SIGNAL(clicked()), this, SLOT(toggleAction()));
+}
+
+void ParamWidget::buildTable()
+{
+    if (tableUi)
+        return;
+    // Made inside the panel: a frame made alone and then moved in would take
+    // the panel's style anew, every widget of it over again.
+    auto *frame = new QFrame(ui->TableFrame);
+    tableUi = new Ui_ParamTable;
+    tableUi->setupUi(frame);
+    CustomTableWidget *table = tableUi->PathParamTable;
     table->setSelectionMode(QAbstractItemView::ContiguousSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setRowCount(0);
@@ -90,11 +114,45 @@ void ParamWidget::widgetCreate()
     for (int column = 0; column < 5; ++column)
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
 
-    for (ParamData *data : item->params)
-        setRowData(new ParamRow(item->isRaster(), data, nullptr, table->viewport()));
+    if (blank) {
+        // What the rows showed while unbuilt, which a refresh kept up to date.
+        for (const UnbuiltRow &unbuilt : qAsConst(unbuiltRows)) {
+            auto *row = new ParamRow(item->isRaster(), unbuilt.data, nullptr, table->viewport());
+            row->show(unbuilt.shown);
+            setRowData(row);
+        }
+        unbuiltRows.clear();
+    } else {
+        for (ParamData *data : item->params)
+            setRowData(new ParamRow(item->isRaster(), data, nullptr, table->viewport()));
+    }
     fitParamColumns(table);
+    connect(table, SIGNAL(moveRow(int, int)), this, SLOT(moveRow(int, int)));
 
-    connect(ui->MinimizeButton, SIGNAL(clicked()), this, SLOT(toggleAction()));
+    const int shape = rows.size();
+    const bool isRaster = item->isRaster();
+    ParamTableBlank::measure(frame, shape, isRaster);
+    // The header may take another line once the table has its width.
+    connect(table->horizontalHeader(), &QHeaderView::geometriesChanged, frame, [frame, shape, isRaster] {
+        QMetaObject::invokeMethod(frame, [frame, shape, isRaster] { ParamTableBlank::measure(frame, shape, isRaster); },
+                                  Qt::QueuedConnection);
+    });
+
+    if (blank) {
+        delete ui->verticalLayout->replaceWidget(blank, frame);
+        delete blank;
+        blank = nullptr;
+    } else {
+        ui->verticalLayout->addWidget(frame);
+    }
+    if (ui->TableFrame->isVisible())
+        frame->show();
+}
+
+CustomTableWidget *ParamWidget::table()
+{
+    buildTable();
+    return tableUi->PathParamTable;
 }
 
 QString ParamWidget::abridgementStr(QString text, QFont font, double maxWidth)
@@ -109,7 +167,7 @@ QString ParamWidget::abridgementStr(QString text, QFont font, double maxWidth)
 void ParamWidget::setRowData(ParamRow *row)
 {
     rows.append(row);
-    CustomTableWidget *table = ui->PathParamTable;
+    CustomTableWidget *table = tableUi->PathParamTable;
     const int last = table->rowCount();
     table->insertRow(last);
     for (int column = 0; column < table->columnCount(); ++column)
@@ -118,8 +176,16 @@ void ParamWidget::setRowData(ParamRow *row)
 
 void ParamWidget::updateParameter()
 {
-    for (ParamRow *row : rows)
+    for (ParamRow *row : qAsConst(rows))
         row->updateParam();
+    bool changedShown = false;
+    for (UnbuiltRow &unbuilt : unbuiltRows) {
+        const ParamRow::Shown shown = ParamRow::shownFor(*unbuilt.data, item->isRaster());
+        changedShown |= shown != unbuilt.shown;
+        unbuilt.shown = shown;
+    }
+    if (changedShown)
+        DataManager::getInstance()->modified();
 }
 
 void ParamWidget::toggleAction()
@@ -134,10 +200,10 @@ void ParamWidget::toggleAction()
 
 void ParamWidget::moveRow(int prev, int curr)
 {
+    CustomTableWidget *table = this->table();
     if (prev < 0 || prev >= rows.size() || curr < 0 || curr >= rows.size())
         return;
     ParamRow *old = rows.takeAt(prev);
-    CustomTableWidget *table = ui->PathParamTable;
     auto *moved = new ParamRow(item->isRaster(), old->getData(), nullptr, table->viewport());
     table->removeRow(prev);
     delete old;
@@ -146,4 +212,5 @@ void ParamWidget::moveRow(int prev, int curr)
     for (int column = 0; column < table->columnCount(); ++column)
         table->setCellWidget(curr, column, moved->getWidget(static_cast<short>(column)));
     item->switchParam(prev, curr);
+    emit rowMoved();
 }
