@@ -35,8 +35,10 @@ bool filledFlat(const QPainter *painter, const QPen &pen)
 }
 
 // Runs of covered pixels, row by row, a run of the same columns as the one
-// above it joining it.
-QVector<QRect> coveredRuns(const QImage &coverage, QPoint offset)
+// above it joining it. False when a pixel is covered in part: a pen thinner
+// than a pixel is drawn one pixel wide and fainter, so its pixels are not
+// the pen's colour.
+bool coveredRuns(const QImage &coverage, QPoint offset, QVector<QRect> *found)
 {
     QVector<QRect> runs;
     QVector<int> above; // indices into runs that reach the previous row
@@ -51,8 +53,11 @@ QVector<QRect> coveredRuns(const QImage &coverage, QPoint offset)
                 continue;
             }
             const int start = x;
-            while (x < coverage.width() && row[x])
+            while (x < coverage.width() && row[x]) {
+                if (row[x] != 0xff)
+                    return false;
                 ++x;
+            }
             const int left = start + offset.x();
             const int width = x - start;
             while (next < above.size() && runs.at(above.at(next)).left() < left)
@@ -70,7 +75,8 @@ QVector<QRect> coveredRuns(const QImage &coverage, QPoint offset)
         }
         above.swap(current);
     }
-    return runs;
+    *found = runs;
+    return true;
 }
 
 } // namespace
@@ -87,10 +93,15 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
         last = now;
         lastValid = true;
         spansValid = false;
+        strokedOnly = false;
         return false;
     }
-    if (!spansValid && !take())
+    if (strokedOnly)
         return false;
+    if (!spansValid && !take()) {
+        strokedOnly = true;
+        return false;
+    }
     painter->setWorldTransform(QTransform::fromTranslate(shift.x(), shift.y()));
     painter->setPen(Qt::NoPen);
     painter->setBrush(pen.brush());
@@ -150,7 +161,6 @@ bool OutlineCache::take()
         stroke.setBrush(Qt::NoBrush);
         stroke.drawRect(last.rect);
     }
-    spans = coveredRuns(coverage, area.topLeft());
-    spansValid = true;
-    return true;
+    spansValid = coveredRuns(coverage, area.topLeft(), &spans);
+    return spansValid;
 }

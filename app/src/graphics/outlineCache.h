@@ -18,7 +18,8 @@
 // once an outline has been stroked twice at the same scale and turn, the
 // pixels it covers are taken from one stroke of it, and later paints fill
 // them. A new scale or turn strokes it again; a single paint at a scale, as
-// each step of a zoom gives, is stroked as before.
+// each step of a zoom gives, is stroked as before, and so is a pen thinner
+// than a pixel, which Qt draws on its fast path anyway.
 class OutlineCache
 {
 public:
@@ -44,4 +45,6 @@ private:
     bool lastValid = false;
     QVector<QRect> spans; // in pixels, at last.origin
     bool spansValid = false;
+    // The outline last shown cannot be kept; it is stroked until it changes.
+    bool strokedOnly = false;
 };
