@@ -8,10 +8,14 @@ namespace {
 
 const QRectF Outlined(0, 0, 30, 20);
 
+// Of many colours, so that every way a pixel can be blended shows.
 QImage blank()
 {
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+    }
     return image;
 }
 
@@ -72,8 +76,10 @@ private slots:
         QTest::newRow("1:1") << shaped(1, 1, 0) << QPen() << true;
         QTest::newRow("zoomed in") << shaped(2.37, 2.37, 0) << QPen() << true;
         QTest::newRow("scaled unevenly") << shaped(3.1, 0.8, 0) << QPen() << true;
-        // Drawn fainter than the pen's colour: stroked each time.
-        QTest::newRow("zoomed out, thinner than a pixel") << shaped(0.4, 0.4, 0) << QPen() << false;
+        // Drawn fainter than the pen's colour: kept for black only.
+        QTest::newRow("zoomed out, thinner than a pixel") << shaped(0.4, 0.4, 0) << QPen() << true;
+        QTest::newRow("thinner than a pixel, turned") << shaped(0.3, 0.2, 33) << QPen() << true;
+        QTest::newRow("thinner than a pixel, red") << shaped(0.4, 0.4, 0) << QPen(Qt::red) << false;
         QTest::newRow("turned") << shaped(1.7, 1.7, 30) << QPen() << true;
         QTest::newRow("turned back, zoomed in") << shaped(4.2, 4.2, -90) << QPen() << true;
         QTest::newRow("turned a little, scaled unevenly") << shaped(2.2, 1.3, 12.5) << QPen() << true;

@@ -34,13 +34,18 @@ bool filledFlat(const QPainter *painter, const QPen &pen)
            && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
 }
 
-// Runs of covered pixels, row by row, a run of the same columns as the one
-// above it joining it. False when a pixel is covered in part: a pen thinner
-// than a pixel is drawn one pixel wide and fainter, so its pixels are not
-// the pen's colour.
-bool coveredRuns(const QImage &coverage, QPoint offset, QVector<QRect> *found)
+// Pixels of one row or of rows alike, covered by the same share.
+struct Span
 {
-    QVector<QRect> runs;
+    QRect pixels;
+    uchar coverage = 0;
+};
+
+// Runs of equally covered pixels, row by row, a run of the same columns
+// and coverage as the one above it joining it.
+QVector<Span> coveredRuns(const QImage &coverage, QPoint offset)
+{
+    QVector<Span> runs;
     QVector<int> above; // indices into runs that reach the previous row
     QVector<int> current;
     for (int y = 0; y < coverage.height(); ++y) {
@@ -48,35 +53,32 @@ bool coveredRuns(const QImage &coverage, QPoint offset, QVector<QRect> *found)
         current.clear();
         int next = 0;
         for (int x = 0; x < coverage.width();) {
-            if (!row[x]) {
+            const uchar covered = row[x];
+            if (!covered) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < coverage.width() && row[x]) {
-                if (row[x] != 0xff)
-                    return false;
+            while (x < coverage.width() && row[x] == covered)
                 ++x;
-            }
             const int left = start + offset.x();
             const int width = x - start;
-            while (next < above.size() && runs.at(above.at(next)).left() < left)
+            while (next < above.size() && runs.at(above.at(next)).pixels.left() < left)
                 ++next;
-            if (next < above.size() && runs.at(above.at(next)).left() == left
-                && runs.at(above.at(next)).width() == width) {
-                QRect &joined = runs[above.at(next)];
+            if (next < above.size() && runs.at(above.at(next)).pixels.left() == left
+                && runs.at(above.at(next)).pixels.width() == width && runs.at(above.at(next)).coverage == covered) {
+                QRect &joined = runs[above.at(next)].pixels;
                 joined.setHeight(joined.height() + 1);
                 current.append(above.at(next));
                 ++next;
             } else {
                 current.append(runs.size());
-                runs.append(QRect(left, y + offset.y(), width, 1));
+                runs.append({QRect(left, y + offset.y(), width, 1), covered});
             }
         }
         above.swap(current);
     }
-    *found = runs;
-    return true;
+    return runs;
 }
 
 } // namespace
@@ -104,8 +106,10 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
     }
     painter->setWorldTransform(QTransform::fromTranslate(shift.x(), shift.y()));
     painter->setPen(Qt::NoPen);
-    painter->setBrush(pen.brush());
-    painter->drawRects(spans.constData(), spans.size());
+    for (const Level &level : levels) {
+        painter->setBrush(level.coverage == 0xff ? pen.brush() : QBrush(QColor(0, 0, 0, level.coverage)));
+        painter->drawRects(level.pixels.constData(), level.pixels.size());
+    }
     painter->setWorldTransform(transform);
     return true;
 }
@@ -161,6 +165,20 @@ bool OutlineCache::take()
         stroke.setBrush(Qt::NoBrush);
         stroke.drawRect(last.rect);
     }
-    spansValid = coveredRuns(coverage, area.topLeft(), &spans);
-    return spansValid;
+    levels.clear();
+    for (const Span &run : coveredRuns(coverage, area.topLeft())) {
+        // A pen thinner than a pixel covers its pixels in part: Qt blends the
+        // pen's colour into them by the share covered. Black blended so is
+        // exactly black of that opacity drawn over them; other colours are
+        // not kept.
+        if (run.coverage != 0xff && last.pen.color() != QColor(Qt::black))
+            return false;
+        auto level = std::find_if(levels.begin(), levels.end(),
+                                  [&](const Level &each) { return each.coverage == run.coverage; });
+        if (level == levels.end())
+            level = levels.insert(levels.end(), Level{run.coverage, {}});
+        level->pixels.append(run.pixels);
+    }
+    spansValid = true;
+    return true;
 }

@@ -18,8 +18,7 @@
 // once an outline has been stroked twice at the same scale and turn, the
 // pixels it covers are taken from one stroke of it, and later paints fill
 // them. A new scale or turn strokes it again; a single paint at a scale, as
-// each step of a zoom gives, is stroked as before, and so is a pen thinner
-// than a pixel, which Qt draws on its fast path anyway.
+// each step of a zoom gives, is stroked as before.
 class OutlineCache
 {
 public:
@@ -43,7 +42,14 @@ private:
 
     Shown last;
     bool lastValid = false;
-    QVector<QRect> spans; // in pixels, at last.origin
+    // The pixels covered, in pixels at last.origin, by how much of each the
+    // pen covers (255 wholly).
+    struct Level
+    {
+        uchar coverage = 0;
+        QVector<QRect> pixels;
+    };
+    QVector<Level> levels;
     bool spansValid = false;
     // The outline last shown cannot be kept; it is stroked until it changes.
     bool strokedOnly = false;
