@@ -37,18 +37,19 @@ private:
         QPointF origin;   // where rect's top-left fell, in pixels
     };
 
-    bool matches(const Shown &shown, QPoint *shift) const;
-    bool take();
-
-    Shown last;
-    bool lastValid = false;
-    // The pixels covered, in pixels at last.origin, by how much of each the
-    // pen covers (255 wholly).
+    // Pixels the pen covers by the same share (255 wholly), in pixels at
+    // the place last shown.
     struct Level
     {
         uchar coverage = 0;
         QVector<QRect> pixels;
     };
+
+    bool matches(const Shown &shown, QPoint *shift) const;
+    bool take();
+
+    Shown last;
+    bool lastValid = false;
     QVector<Level> levels;
     bool spansValid = false;
     // The outline last shown cannot be kept; it is stroked until it changes.
