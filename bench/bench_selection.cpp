@@ -180,7 +180,8 @@ bool allStillSelected(ShownWindow &window)
 // and fro with the moves back to back, as the platform delivers them when
 // the hand is faster than the window: each iteration is one move, timed from
 // the event until the GUI thread is free again (the paint done, everything
-// the move queued run).
+// the move queued run). Target for the median move: 8 ms among 100 items,
+// 16 ms among 1,000.
 void BM_WindowDragWholeSelection(benchmark::State &state)
 {
     SelectionWindow *selection = selectionWindow(state, false);
@@ -233,6 +234,7 @@ void BM_WindowDragWholeSelection(benchmark::State &state)
     state.counters["slowest_ms"] = slowest(moves);
     state.counters["gui_longest_stall_ms"] = gui.longestPingMsecs();
     state.counters["gui_longest_busy_ms"] = gui.longestBusyMsecs();
+    state.counters["target_ms"] = selection->itemCount <= 100 ? 8 : 16;
 }
 
 // Pressed at from and moved to to in four steps, each until the GUI thread

@@ -379,6 +379,8 @@ void GraphicsFlexibleFrame::paint(QPainter *painter, const QStyleOptionGraphicsI
 {
     if (!isSelected())
         return;
+    if (brush().style() == Qt::NoBrush && outline.draw(painter, rect(), pen()))
+        return;
     // The outline is the selection mark; the base class's dashed highlight
     // would draw it a second time.
     QStyleOptionGraphicsItem plain(*option);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/outlineCache.h"
+
 #include <QGraphicsRectItem>
 #include <QPointF>
 #include <QRectF>
@@ -96,4 +98,6 @@ protected:
 private:
     void showHandles(bool shown);
     void keepMinimumSize();
+
+    OutlineCache outline;
 };

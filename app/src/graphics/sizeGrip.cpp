@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QGraphicsSceneMouseEvent>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -19,9 +20,28 @@ SizeGrip::SizeGrip(int code, GraphicsFlexibleFrame *frame)
 
 SizeGrip::~SizeGrip() = default;
 
+namespace {
+
+// Asked for every handle at every paint: a property looked up by its name
+// each time cost more than the rest of the handle's paint.
+bool drawnOnTop(QWidget *widget)
+{
+    static QPointer<QWidget> lastAsked;
+    static bool lastAnswer = false;
+    if (!widget)
+        return false;
+    if (widget != lastAsked) {
+        lastAsked = widget;
+        lastAnswer = widget->property(SizeGrip::DrawnOnTopProperty).toBool();
+    }
+    return lastAnswer;
+}
+
+} // namespace
+
 void SizeGrip::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    if (widget && widget->property(DrawnOnTopProperty).toBool())
+    if (drawnOnTop(widget))
         return;
     QGraphicsRectItem::paint(painter, option, widget);
 }

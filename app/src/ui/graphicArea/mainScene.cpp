@@ -54,6 +54,7 @@ MainScene::MainScene(QObject *parent)
     connect(deleteAction, SIGNAL(triggered()), this, SIGNAL(deleted()));
     connect(groupAction, SIGNAL(triggered()), this, SIGNAL(grouped()));
     connect(ungroupAction, SIGNAL(triggered()), this, SIGNAL(ungrouped()));
+    connect(this, &QGraphicsScene::selectionChanged, this, [this] { selectionKept = false; });
 
     qDebug() << QStringLiteral("Scene Init Done.");
 }
@@ -121,6 +122,8 @@ void MainScene::hideGrid()
 
 QList<GraphicsFlexibleFrame *> MainScene::selectedFlexFrame() const
 {
+    if (selectionKept)
+        return keptSelection;
     QList<GraphicsFlexibleFrame *> frames;
     for (QGraphicsItem *item : selectedItems()) {
         if (GraphicsFlexibleFrame *frame = asFrame(item))
@@ -344,14 +347,28 @@ void MainScene::showContextMenu(QGraphicsSceneMouseEvent *event)
     contextMenu.exec(event->screenPos());
 }
 
+// Qt builds the list of selected items anew at every call, a millisecond
+// with a thousand items selected, and a move asks for the selection several
+// times: while it and the shape change it records run, the selection taken
+// at its start serves, unless the selection changes meanwhile.
 void MainScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    moveRepainted(event);
-
     // The views track the mouse, so moves without a held button reach the
     // scene as well; only drags are edits.
-    if (event->buttons() == Qt::NoButton)
+    if (event->buttons() == Qt::NoButton) {
+        QGraphicsScene::mouseMoveEvent(event);
         return;
+    }
+    keptSelection = selectedFlexFrame();
+    selectionKept = true;
+    moveSelected(event);
+    selectionKept = false;
+    keptSelection.clear();
+}
+
+void MainScene::moveSelected(QGraphicsSceneMouseEvent *event)
+{
+    moveRepainted(event);
     const QList<GraphicsFlexibleFrame *> frames = selectedFlexFrame();
     if (frames.isEmpty())
         return;
@@ -396,7 +413,7 @@ void MainScene::moveRepainted(QGraphicsSceneMouseEvent *event)
 {
     constexpr int ManyFrames = 32;
     QGraphicsItem *grabber = mouseGrabberItem();
-    const bool bodyDrag = event->buttons() != Qt::NoButton && grabber && grabber->type() != SizeGrip::Type;
+    const bool bodyDrag = grabber && grabber->type() != SizeGrip::Type;
     const QList<GraphicsFlexibleFrame *> moving = bodyDrag ? selectedFlexFrame() : QList<GraphicsFlexibleFrame *>();
     if (moving.size() >= ManyFrames) {
         update();

@@ -92,6 +92,7 @@ protected:
 private:
     QList<GraphicsFlexibleFrame *> allFlexFrames() const;
     void showContextMenu(QGraphicsSceneMouseEvent *event);
+    void moveSelected(QGraphicsSceneMouseEvent *event);
     void moveRepainted(QGraphicsSceneMouseEvent *event);
     void pressWithHandlesOnTop(QGraphicsSceneMouseEvent *event, const std::function<void()> &deliver);
 
@@ -99,4 +100,8 @@ private:
     // handle drag, which reshapes its frame before the scene sees the first
     // move, is still undone to where it started.
     QMap<GraphicsFlexibleFrame *, ItemShape> pressShapes;
+
+    // The selection while a move is handled (see mouseMoveEvent).
+    QList<GraphicsFlexibleFrame *> keptSelection;
+    bool selectionKept = false;
 };

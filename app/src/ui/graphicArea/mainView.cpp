@@ -3,11 +3,11 @@
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/sizeGrip.h"
 #include "graphics/vectorImageItem.h"
+#include "ui/graphicArea/handleMarks.h"
 #include "ui/graphicArea/mainScene.h"
 
 #include <QGraphicsRectItem>
 #include <QPainter>
-#include <QVector>
 #include <QWheelEvent>
 
 namespace {
@@ -92,9 +92,7 @@ void MainView::resizeEvent(QResizeEvent *event)
 // would otherwise cover them. They are drawn once more over everything, at
 // their places in view pixels, in the order the scene has them; the handles'
 // own paint in the stacking order is left out in this view (SizeGrip::paint),
-// since it would only be drawn over. Outlines that follow each other go to
-// the painter as one call: with every frame of a large canvas selected, a
-// call per handle took most of the paint.
+// since it would only be drawn over.
 void MainView::drawForeground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsView::drawForeground(painter, rect);
@@ -102,38 +100,19 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
     if (!canvas)
         return;
     const QTransform toViewport = viewportTransform();
-    QVector<QRectF> outlines;
-    QPen outlinePen;
-    const auto drawOutlines = [&] {
-        if (outlines.isEmpty())
-            return;
-        painter->setPen(outlinePen);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRects(outlines);
-        outlines.clear();
-    };
     painter->save();
     painter->setWorldTransform(QTransform());
-    for (GraphicsFlexibleFrame *frame : canvas->selectedFlexFrame()) {
-        for (QGraphicsItem *child : frame->childItems()) {
-            if (child->type() != SizeGrip::Type || !child->isVisible())
-                continue;
-            auto *grip = static_cast<SizeGrip *>(child);
-            const QRectF placed = grip->deviceTransform(toViewport).mapRect(grip->rect());
-            if (grip->brush().style() == Qt::NoBrush) {
-                if (!outlines.isEmpty() && grip->pen() != outlinePen)
-                    drawOutlines();
-                outlinePen = grip->pen();
-                outlines.append(placed);
-                continue;
+    {
+        HandleMarks marks(painter);
+        for (GraphicsFlexibleFrame *frame : canvas->selectedFlexFrame()) {
+            for (QGraphicsItem *child : frame->childItems()) {
+                if (child->type() != SizeGrip::Type || !child->isVisible())
+                    continue;
+                auto *grip = static_cast<SizeGrip *>(child);
+                marks.add(grip->deviceTransform(toViewport).mapRect(grip->rect()), grip->pen(), grip->brush());
             }
-            drawOutlines();
-            painter->setPen(grip->pen());
-            painter->setBrush(grip->brush());
-            painter->drawRect(placed);
         }
     }
-    drawOutlines();
     painter->restore();
 }
 

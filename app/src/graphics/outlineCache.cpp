@@ -1,0 +1,184 @@
+#include "graphics/outlineCache.h"
+
+#include <QImage>
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// An outline wider or taller than this on the screen is stroked each time:
+// little of it is in view.
+constexpr int LargestSide = 4096;
+// Two places in pixels this close to a whole number of pixels apart stand
+// for the same place moved; transforms built from the same geometry differ
+// in their last bits.
+constexpr double SamePhase = 1e-6;
+
+bool sameShape(const QTransform &a, const QTransform &b)
+{
+    const auto close = [](double x, double y) {
+        return std::abs(x - y) <= 1e-9 * std::max({1.0, std::abs(x), std::abs(y)});
+    };
+    return close(a.m11(), b.m11()) && close(a.m12(), b.m12()) && close(a.m21(), b.m21())
+           && close(a.m22(), b.m22());
+}
+
+bool filledFlat(const QPainter *painter, const QPen &pen)
+{
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    return !painter->testRenderHint(QPainter::Antialiasing) && ratio == 1.0 && painter->opacity() == 1.0
+           && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+           && painter->worldTransform().type() != QTransform::TxProject && pen.style() == Qt::SolidLine
+           && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
+}
+
+// Pixels of one row or of rows alike, covered by the same share.
+struct Span
+{
+    QRect pixels;
+    uchar coverage = 0;
+};
+
+// Runs of equally covered pixels, row by row, a run of the same columns
+// and coverage as the one above it joining it.
+QVector<Span> coveredRuns(const QImage &coverage, QPoint offset)
+{
+    QVector<Span> runs;
+    QVector<int> above; // indices into runs that reach the previous row
+    QVector<int> current;
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar *row = coverage.constScanLine(y);
+        current.clear();
+        int next = 0;
+        for (int x = 0; x < coverage.width();) {
+            const uchar covered = row[x];
+            if (!covered) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < coverage.width() && row[x] == covered)
+                ++x;
+            const int left = start + offset.x();
+            const int width = x - start;
+            while (next < above.size() && runs.at(above.at(next)).pixels.left() < left)
+                ++next;
+            if (next < above.size() && runs.at(above.at(next)).pixels.left() == left
+                && runs.at(above.at(next)).pixels.width() == width && runs.at(above.at(next)).coverage == covered) {
+                QRect &joined = runs[above.at(next)].pixels;
+                joined.setHeight(joined.height() + 1);
+                current.append(above.at(next));
+                ++next;
+            } else {
+                current.append(runs.size());
+                runs.append({QRect(left, y + offset.y(), width, 1), covered});
+            }
+        }
+        above.swap(current);
+    }
+    return runs;
+}
+
+} // namespace
+
+bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
+{
+    if (!filledFlat(painter, pen))
+        return false;
+    const QTransform transform = painter->worldTransform();
+    const Shown now{transform, rect, pen, painter->renderHints(), transform.map(rect.topLeft())};
+    QPoint shift;
+    const bool again = lastValid && matches(now, &shift);
+    if (!again) {
+        last = now;
+        lastValid = true;
+        spansValid = false;
+        strokedOnly = false;
+        return false;
+    }
+    if (strokedOnly)
+        return false;
+    if (!spansValid && !take()) {
+        strokedOnly = true;
+        return false;
+    }
+    painter->setWorldTransform(QTransform::fromTranslate(shift.x(), shift.y()));
+    painter->setPen(Qt::NoPen);
+    for (const Level &level : levels) {
+        painter->setBrush(level.coverage == 0xff ? pen.brush() : QBrush(QColor(0, 0, 0, level.coverage)));
+        painter->drawRects(level.pixels.constData(), level.pixels.size());
+    }
+    painter->setWorldTransform(transform);
+    return true;
+}
+
+bool OutlineCache::matches(const Shown &shown, QPoint *shift) const
+{
+    if (shown.rect != last.rect || shown.pen != last.pen || shown.hints != last.hints
+        || !sameShape(shown.transform, last.transform))
+        return false;
+    const QPointF moved = shown.origin - last.origin;
+    const double dx = std::round(moved.x());
+    const double dy = std::round(moved.y());
+    if (!(std::abs(moved.x() - dx) <= SamePhase && std::abs(moved.y() - dy) <= SamePhase)
+        || std::abs(dx) > 1e6 || std::abs(dy) > 1e6)
+        return false;
+    *shift = QPoint(int(dx), int(dy));
+    return true;
+}
+
+// Strokes the outline as it was last shown into a coverage image of its
+// own, with room for the widest pen and its joins, and keeps the pixels it
+// covered.
+bool OutlineCache::take()
+{
+    const QTransform &shape = last.transform;
+    const double scale = std::sqrt(std::max(shape.m11() * shape.m11() + shape.m12() * shape.m12(),
+                                            shape.m21() * shape.m21() + shape.m22() * shape.m22()));
+    const double penPixels = last.pen.isCosmetic() || last.pen.widthF() == 0.0
+                                 ? std::max(1.0, last.pen.widthF())
+                                 : last.pen.widthF() * scale;
+    const double reach = penPixels * std::max(1.0, last.pen.miterLimit()) + 2.0;
+    const QRectF mapped = last.transform.mapRect(last.rect);
+    const bool fits = std::isfinite(mapped.left()) && std::isfinite(mapped.top()) && std::isfinite(mapped.width())
+                      && std::isfinite(mapped.height()) && std::isfinite(reach)
+                      && mapped.width() + 2 * reach <= LargestSide && mapped.height() + 2 * reach <= LargestSide
+                      && std::abs(mapped.left()) < 1e6 && std::abs(mapped.top()) < 1e6;
+    if (!fits)
+        return false;
+    const QRect area = mapped.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    QImage coverage(area.size(), QImage::Format_Alpha8);
+    if (coverage.isNull())
+        return false;
+    coverage.fill(0);
+    {
+        QPainter stroke(&coverage);
+        stroke.setRenderHints(last.hints, true);
+        stroke.setRenderHints(~last.hints, false);
+        stroke.setWorldTransform(last.transform * QTransform::fromTranslate(-area.left(), -area.top()));
+        // Only where the pen goes counts, not its colour.
+        QPen opaque = last.pen;
+        opaque.setColor(Qt::black);
+        stroke.setPen(opaque);
+        stroke.setBrush(Qt::NoBrush);
+        stroke.drawRect(last.rect);
+    }
+    levels.clear();
+    for (const Span &run : coveredRuns(coverage, area.topLeft())) {
+        // A pen thinner than a pixel covers its pixels in part: Qt blends the
+        // pen's colour into them by the share covered. Black blended so is
+        // exactly black of that opacity drawn over them; other colours are
+        // not kept.
+        if (run.coverage != 0xff && last.pen.color() != QColor(Qt::black))
+            return false;
+        auto level = std::find_if(levels.begin(), levels.end(),
+                                  [&](const Level &each) { return each.coverage == run.coverage; });
+        if (level == levels.end())
+            level = levels.insert(levels.end(), Level{run.coverage, {}});
+        level->pixels.append(run.pixels);
+    }
+    spansValid = true;
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QTransform>
+#include <QVector>
+
+// A rectangle's outline kept as the pixel rectangles the painter covers when
+// it strokes the outline at the scale and turn it is shown at.
+//
+// A frame's outline is drawn with a pen that scales with the frame, which
+// takes Qt's raster engine through its general stroker and a filled
+// polygon, some ten microseconds a frame, at every paint. A drag or a scroll
+// moves the outline by whole pixels, which covers the same pixels moved: so
+// once an outline has been stroked twice at the same scale and turn, the
+// pixels it covers are taken from one stroke of it, and later paints fill
+// them. A new scale or turn strokes it again; a single paint at a scale, as
+// each step of a zoom gives, is stroked as before.
+class OutlineCache
+{
+public:
+    // Draws the outline of rect (no fill) with pen through the painter's
+    // transform, as painter->drawRect would; false, with nothing drawn,
+    // where the painter must do it itself.
+    bool draw(QPainter *painter, const QRectF &rect, const QPen &pen);
+
+private:
+    struct Shown
+    {
+        QTransform transform;
+        QRectF rect;
+        QPen pen;
+        QPainter::RenderHints hints;
+        QPointF origin;   // where rect's top-left fell, in pixels
+    };
+
+    // Pixels the pen covers by the same share (255 wholly), in pixels at
+    // the place last shown.
+    struct Level
+    {
+        uchar coverage = 0;
+        QVector<QRect> pixels;
+    };
+
+    bool matches(const Shown &shown, QPoint *shift) const;
+    bool take();
+
+    Shown last;
+    bool lastValid = false;
+    QVector<Level> levels;
+    bool spansValid = false;
+    // The outline last shown cannot be kept; it is stroked until it changes.
+    bool strokedOnly = false;
+};

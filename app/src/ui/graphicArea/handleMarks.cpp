@@ -1,0 +1,86 @@
+#include "ui/graphicArea/handleMarks.h"
+
+#include <QBrush>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace {
+
+// Beyond this, a place in view pixels is left to the painter: its floor may
+// not fit an int.
+constexpr double FarthestPixel = 1e6;
+
+bool opaqueSolid(const QBrush &brush)
+{
+    return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
+}
+
+} // namespace
+
+HandleMarks::HandleMarks(QPainter *painter)
+    : painter(painter)
+{
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    aliasedPixels = !painter->testRenderHint(QPainter::Antialiasing) && ratio == 1.0
+                    && painter->opacity() == 1.0 && painter->worldTransform().isIdentity()
+                    && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+HandleMarks::~HandleMarks()
+{
+    flush();
+}
+
+void HandleMarks::add(const QRectF &placed, const QPen &pen, const QBrush &brush)
+{
+    if (!fillsExactly(placed, pen, brush)) {
+        flush();
+        painter->setPen(pen);
+        painter->setBrush(brush);
+        painter->drawRect(placed);
+        return;
+    }
+    const int left = int(std::floor(placed.left()));
+    const int top = int(std::floor(placed.top()));
+    const int right = int(std::floor(placed.right()));
+    const int bottom = int(std::floor(placed.bottom()));
+    if (brush.style() != Qt::NoBrush) {
+        // What this handle's brush covers lies over the outlines before it.
+        flush();
+        if (right - left > 1 && bottom - top > 1) {
+            const QRect inside(left + 1, top + 1, right - left - 1, bottom - top - 1);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(brush);
+            painter->drawRects(&inside, 1);
+        }
+    }
+    if (pen.color() != outlineColor)
+        flush();
+    outlineColor = pen.color();
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    outlines << QRect(left, top, width, 1) << QRect(left, bottom, width, 1)
+             << QRect(left, top, 1, height) << QRect(right, top, 1, height);
+}
+
+bool HandleMarks::fillsExactly(const QRectF &placed, const QPen &pen, const QBrush &brush) const
+{
+    const auto near = [](double v) { return std::isfinite(v) && std::abs(v) < FarthestPixel; };
+    return aliasedPixels && pen.style() == Qt::SolidLine && (pen.widthF() == 0.0 || pen.widthF() == 1.0)
+           && opaqueSolid(pen.brush()) && (brush.style() == Qt::NoBrush || opaqueSolid(brush))
+           && placed.width() >= 1.0 && placed.height() >= 1.0 && near(placed.left())
+           && near(placed.top()) && near(placed.right()) && near(placed.bottom());
+}
+
+void HandleMarks::flush()
+{
+    if (outlines.isEmpty())
+        return;
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(outlineColor);
+    painter->drawRects(outlines.constData(), outlines.size());
+    outlines.clear();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QRectF>
+#include <QVector>
+
+class QBrush;
+class QPainter;
+class QPen;
+
+// Draws handles in view pixels (the painter's world transform the identity),
+// each as the painter draws a rectangle with the handle's pen and brush, one
+// over the other in the order they are added.
+//
+// Qt's raster engine strokes a one-pixel outline pixel by pixel, some
+// microseconds a handle, and a selected canvas shows nine handles a frame.
+// Without antialiasing, that outline of a rectangle placed at (x, y, w, h)
+// covers exactly the rows floor(y) and floor(y + h) and the columns floor(x)
+// and floor(x + w) between them, and its brush shows on the pixels inside:
+// so an outline goes to the painter as four filled pixel rectangles, many
+// outlines in one call. Handles that do not fit that rule (antialiasing,
+// scaled device pixels, a wide or patterned pen or brush) are drawn as
+// rectangles.
+class HandleMarks
+{
+public:
+    explicit HandleMarks(QPainter *painter);
+    ~HandleMarks();
+    HandleMarks(const HandleMarks &) = delete;
+    HandleMarks &operator=(const HandleMarks &) = delete;
+
+    void add(const QRectF &placed, const QPen &pen, const QBrush &brush);
+
+private:
+    bool fillsExactly(const QRectF &placed, const QPen &pen, const QBrush &brush) const;
+    void flush();
+
+    QPainter *painter = nullptr;
+    bool aliasedPixels = false;
+    QColor outlineColor;
+    QVector<QRect> outlines;
+};

@@ -1,0 +1,153 @@
+#include "graphics/outlineCache.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+const QRectF Outlined(0, 0, 30, 20);
+
+// Of many colours, so that every way a pixel can be blended shows.
+QImage blank()
+{
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+    }
+    return image;
+}
+
+// Draws the outline through the cache as a frame does, stroking it itself
+// where the cache declines; true when the cache drew it.
+bool drawKept(OutlineCache &cache, QImage *image, const QTransform &transform, const QPen &pen)
+{
+    QPainter painter(image);
+    painter.setWorldTransform(transform);
+    if (cache.draw(&painter, Outlined, pen))
+        return true;
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(Outlined);
+    return false;
+}
+
+QImage stroked(const QTransform &transform, const QPen &pen)
+{
+    QImage image = blank();
+    QPainter painter(&image);
+    painter.setWorldTransform(transform);
+    painter.setPen(pen);
+    painter.drawRect(Outlined);
+    return image;
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return differing;
+}
+
+QTransform shaped(double sx, double sy, double angle)
+{
+    return QTransform().rotate(angle).scale(sx, sy);
+}
+
+} // namespace
+
+// A frame's outline kept as the pixels its stroke covers: drawn again at
+// the same scale and turn, moved by whole pixels, it covers exactly what the
+// painter's stroke covers there.
+class TstOutlineCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keptOutlineIsTheStroke_data()
+    {
+        QTest::addColumn<QTransform>("shape");
+        QTest::addColumn<QPen>("pen");
+        QTest::addColumn<bool>("keepable");
+        QTest::newRow("1:1") << shaped(1, 1, 0) << QPen() << true;
+        QTest::newRow("zoomed in") << shaped(2.37, 2.37, 0) << QPen() << true;
+        QTest::newRow("scaled unevenly") << shaped(3.1, 0.8, 0) << QPen() << true;
+        // Drawn fainter than the pen's colour: kept for black only.
+        QTest::newRow("zoomed out, thinner than a pixel") << shaped(0.4, 0.4, 0) << QPen() << true;
+        QTest::newRow("thinner than a pixel, turned") << shaped(0.3, 0.2, 33) << QPen() << true;
+        QTest::newRow("thinner than a pixel, red") << shaped(0.4, 0.4, 0) << QPen(Qt::red) << false;
+        QTest::newRow("turned") << shaped(1.7, 1.7, 30) << QPen() << true;
+        QTest::newRow("turned back, zoomed in") << shaped(4.2, 4.2, -90) << QPen() << true;
+        QTest::newRow("turned a little, scaled unevenly") << shaped(2.2, 1.3, 12.5) << QPen() << true;
+        QTest::newRow("wide pen") << shaped(3, 3, 0) << QPen(Qt::red, 2.5) << true;
+        QTest::newRow("mitred corners, turned")
+            << shaped(2, 2, 45) << QPen(Qt::black, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin) << true;
+        QTest::newRow("cosmetic pen")
+            << shaped(2.6, 2.6, 20) << QPen(Qt::darkGreen, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin) << true;
+    }
+    void keptOutlineIsTheStroke()
+    {
+        QFETCH(QTransform, shape);
+        QFETCH(QPen, pen);
+        QFETCH(bool, keepable);
+        if (QByteArray(QTest::currentDataTag()) == "cosmetic pen")
+            pen.setCosmetic(true);
+        OutlineCache cache;
+        const QPointF at(150.3, 120.6);
+        const QList<QPoint> moves{{0, 0}, {0, 0}, {7, -3}, {-12, 25}, {0, 0}};
+        QList<bool> kept;
+        for (const QPoint &move : moves) {
+            const QTransform transform = shape * QTransform::fromTranslate(at.x() + move.x(), at.y() + move.y());
+            QImage image = blank();
+            kept << drawKept(cache, &image, transform, pen);
+            QCOMPARE(differingPixels(image, stroked(transform, pen)), 0);
+        }
+        QCOMPARE(kept, (QList<bool>{false, keepable, keepable, keepable, keepable}));
+    }
+
+    // Stroked again, not filled: a new scale, turn, pen or rectangle, a
+    // place moved by part of a pixel, a painter that antialiases.
+    void strokedAgainWhenTheOutlineChanges()
+    {
+        OutlineCache cache;
+        QImage image = blank();
+        const QTransform first = shaped(2, 2, 0) * QTransform::fromTranslate(100.25, 80.5);
+        QVERIFY(!drawKept(cache, &image, first, QPen()));
+        QVERIFY(drawKept(cache, &image, first, QPen()));
+
+        const QTransform halfPixel = first * QTransform::fromTranslate(0.5, 0);
+        QVERIFY(!drawKept(cache, &image, halfPixel, QPen()));
+        QVERIFY(drawKept(cache, &image, halfPixel * QTransform::fromTranslate(3, 0), QPen()));
+
+        const QTransform zoomed = shaped(2.5, 2.5, 0) * QTransform::fromTranslate(100.25, 80.5);
+        QVERIFY(!drawKept(cache, &image, zoomed, QPen()));
+        const QTransform turned = shaped(2.5, 2.5, 10) * QTransform::fromTranslate(100.25, 80.5);
+        QVERIFY(!drawKept(cache, &image, turned, QPen()));
+        QVERIFY(!drawKept(cache, &image, turned, QPen(Qt::red)));
+        QVERIFY(drawKept(cache, &image, turned, QPen(Qt::red)));
+
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setWorldTransform(turned);
+        QVERIFY(!cache.draw(&painter, Outlined, QPen(Qt::red)));
+        QVERIFY(!cache.draw(&painter, Outlined, QPen(Qt::red)));
+    }
+
+    // Far beyond what is shown, or too large to keep: left to the painter.
+    void hugeOutlinesAreStroked()
+    {
+        OutlineCache cache;
+        QImage image = blank();
+        const QTransform huge = shaped(400, 400, 0) * QTransform::fromTranslate(-2000, -1500);
+        QVERIFY(!drawKept(cache, &image, huge, QPen()));
+        QVERIFY(!drawKept(cache, &image, huge, QPen()));
+        QCOMPARE(differingPixels(image, stroked(huge, QPen())), 0);
+    }
+};
+
+QTEST_MAIN(TstOutlineCache)
+#include "tst_outlineCache.moc"
