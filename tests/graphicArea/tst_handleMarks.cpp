@@ -1,5 +1,6 @@
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
+#include "graphics/vectorImageItem.h"
 #include "ui/graphicArea/handleMarks.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
@@ -184,6 +185,9 @@ private slots:
         canvas.select({items.at(0)->frame});
         QVERIFY(!items.at(1)->frame->isSelected());
 
+        // Pictures drawn at the paint in both views, as the plain view draws
+        // them: what is compared here is the handles and outlines.
+        canvas.view->viewport()->setProperty(VectorImageItem::SharpensLaterProperty, false);
         QGraphicsView plain(canvas.scene);
         plain.setBackgroundBrush(canvas.view->backgroundBrush());
         const QList<QGraphicsView *> views{canvas.view, &plain};
