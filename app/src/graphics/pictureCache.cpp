@@ -22,6 +22,14 @@ constexpr int LargestSide = 4096;
 constexpr int RowsPerBand = 64;
 constexpr int MostBands = 4;
 
+// Asked once: Qt reads the count from the system on every call, which a
+// project of ten thousand pictures would pay ten thousand times.
+int processorCount()
+{
+    static const int count = QThread::idealThreadCount();
+    return count;
+}
+
 // The pixel rectangle that the bounds cover under transform, with one pixel
 // of margin for the antialiased edges, and its size in device pixels; false
 // when such a picture is not kept.
@@ -117,7 +125,7 @@ void PictureCache::prepare(const QTransform &transform, const QRectF &bounds, qr
     Q_UNUSED(waitsAtExit);
 
     // One core stays with the GUI thread, which goes on with the import.
-    const int bandCount = std::max(1, std::min({QThread::idealThreadCount() - 1, MostBands,
+    const int bandCount = std::max(1, std::min({processorCount() - 1, MostBands,
                                                 size.height() / RowsPerBand}));
     const QTransform toImage = transform * QTransform::fromTranslate(-area.left(), -area.top());
     for (int band = 0; band < bandCount; ++band) {

@@ -3,6 +3,7 @@
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/sizeGrip.h"
 #include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/outlineRects.h"
 
 #include <QGraphicsRectItem>
 #include <QPainter>
@@ -107,7 +108,7 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
             return;
         painter->setPen(outlinePen);
         painter->setBrush(Qt::NoBrush);
-        painter->drawRects(outlines);
+        drawOutlineRects(painter, outlines);
         outlines.clear();
     };
     painter->save();
