@@ -85,6 +85,11 @@ private slots:
             painter->setPen(QPen());
             painter->setOpacity(0.5);
         });
+        QTest::newRow("clipped to a region of several rectangles") << handlesAt(0.3, 0.6) << Setup([](QPainter *painter) {
+            painter->setPen(QPen());
+            painter->setClipRegion(QRegion(10, 8, 30, 20) + QRegion(52, 30, 17, 41) + QRegion(80, 0, 9, 90),
+                                   Qt::IntersectClip);
+        });
         QTest::newRow("far off") << QVector<QRectF>{{1e12, 5, 10, 10}, {-3e9, -3e9, 10, 10}, {20, 20, 10, 10}}
                                  << plain;
     }
