@@ -243,6 +243,50 @@ private slots:
                  qPrintable(QStringLiteral("moved by (%1, %2)").arg(moved.x()).arg(moved.y())));
         QCOMPARE(scene()->selectedFlexFrame().size(), count);
     }
+
+    // A project opened over another, of a few frames or of many, is shown as
+    // a fresh paint shows it: the handles reaching beyond the work area's
+    // corners included, and nothing left of the project before.
+    void openedProjectIsShownWhole_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("3 frames") << 3;
+        QTest::newRow("40 frames") << 40;
+    }
+    void openedProjectIsShownWhole()
+    {
+        QFETCH(int, count);
+        const QRectF area(QPointF(0, 0), SysParam::getInstance()->getWorkArea());
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths << ItemFixture::drawing(dir, QStringLiteral("open%1.svg").arg(i), 30, 20);
+        emit scene()->dropFiles(paths);
+        const QList<ItemInfo *> items = DataManager::getInstance()->ImageItem();
+        QCOMPARE(items.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const QPointF place = i == 0 ? QPointF(0, 0)
+                                  : i == 1 ? QPointF(area.right() - 30, area.bottom() - 20)
+                                           : QPointF(40 + i % 8 * 12.5, 40 + i / 8 * 9.5);
+            CanvasFixture::place(items.at(i)->frame, QRectF(place, QSizeF(30, 20)));
+        }
+        const QString project = dir.filePath(QStringLiteral("opened%1.vnp").arg(count));
+        QCOMPARE(DataManager::getInstance()->saveProject(project), 0);
+
+        // Another project on the canvas, its frames selected, in other places.
+        DataManager::getInstance()->isSaved = true;
+        window->onClickNewProject();
+        emit scene()->dropFiles({ItemFixture::drawing(dir, QStringLiteral("before.svg"), 50, 40, {Qt::black},
+                                                      area.right() - 50, 0)});
+        QCOMPARE(DataManager::getInstance()->ImageItem().size(), 1);
+        QTRY_COMPARE(staleSpots(), 0);
+
+        DataManager::getInstance()->isSaved = true;
+        emit scene()->dropFiles({project});
+        QCOMPARE(DataManager::getInstance()->ImageItem().size(), count);
+        QCOMPARE(scene()->selectedFlexFrame().size(), count);
+        QTRY_COMPARE(staleSpots(), 0);
+        QVERIFY(marksAroundTheWorkArea() > 0);
+    }
 };
 
 QTEST_MAIN(TstMainDialogCanvas)

@@ -27,6 +27,14 @@ constexpr int LargestSide = 4096;
 constexpr int RowsPerBand = 64;
 constexpr int MostBands = 4;
 
+// Asked once: Qt reads the count from the system on every call, which a
+// project of ten thousand pictures would pay ten thousand times.
+int processorCount()
+{
+    static const int count = QThread::idealThreadCount();
+    return count;
+}
+
 // The pixel rectangle that the bounds cover under transform, with one pixel
 // of margin for the antialiased edges, and its size in device pixels; false
 // when such a picture is not kept.
@@ -196,7 +204,7 @@ bool PictureCache::startBands(const QTransform &transform, const QRectF &bounds,
     // rendered at the paint by a shade where a photograph's pixels are
     // filtered across a band's edge.
     const int bandCount = landed ? 1
-                                 : std::max(1, std::min({QThread::idealThreadCount() - 1, MostBands,
+                                 : std::max(1, std::min({processorCount() - 1, MostBands,
                                                          size.height() / RowsPerBand}));
     const QTransform toImage = transform * QTransform::fromTranslate(-area.left(), -area.top());
     const std::weak_ptr<Prepared> stillWanted = ahead;

@@ -196,6 +196,11 @@ void MainDialog::applyProject(int code)
     if (code == 602 || code == 603)
         becomeUntitled();
     onUpdateParam();
+    // The canvas changes as a whole: the frames of the project before are
+    // gone, the new ones stand anywhere, their handles beyond the work area
+    // at its edges. Qt's item-by-item account of what to repaint would cost
+    // more than the paint for a big project, and it leaves out the handles.
+    scene->repaintWhole();
     onUpdateGraphics();
     const QString name = dataManager->projectName();
     setWindowTitle(titleFor(name.isEmpty() ? tr("Undefined") : name));

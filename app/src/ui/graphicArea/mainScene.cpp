@@ -405,10 +405,8 @@ void MainScene::moveSelected(QGraphicsSceneMouseEvent *event)
 // new place to a region of rectangles, one by one, at a cost that grows with
 // the rectangles already in it: with hundreds of selected frames that
 // bookkeeping took far longer than the paint itself, which covers nearly the
-// whole view anyway. When that many frames move together, the scene is told
-// that all of it changed, which stops the per-item bookkeeping until the
-// views have painted, and every view repaints whole: the handles of a frame
-// at the edge reach beyond the scene.
+// whole view anyway. When that many frames move together, the scene and its
+// views repaint whole.
 void MainScene::moveRepainted(QGraphicsSceneMouseEvent *event)
 {
     constexpr int ManyFrames = 32;
@@ -416,9 +414,7 @@ void MainScene::moveRepainted(QGraphicsSceneMouseEvent *event)
     const bool bodyDrag = grabber && grabber->type() != SizeGrip::Type;
     const QList<GraphicsFlexibleFrame *> moving = bodyDrag ? selectedFlexFrame() : QList<GraphicsFlexibleFrame *>();
     if (moving.size() >= ManyFrames) {
-        update();
-        for (QGraphicsView *view : views())
-            view->viewport()->update();
+        repaintWhole();
         QGraphicsScene::mouseMoveEvent(event);
         return;
     }
@@ -427,6 +423,13 @@ void MainScene::moveRepainted(QGraphicsSceneMouseEvent *event)
     QGraphicsScene::mouseMoveEvent(event);
     for (GraphicsFlexibleFrame *frame : moving)
         frame->repaintWhereShown();
+}
+
+void MainScene::repaintWhole()
+{
+    update();
+    for (QGraphicsView *view : views())
+        view->viewport()->update();
 }
 
 void MainScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

@@ -46,6 +46,11 @@ public:
     void allSelect();
     void unselect();
 
+    // Tells the scene that all of it changed, which stops the per-item
+    // bookkeeping until the views have painted, and repaints every view
+    // whole: the handles of a frame at the edge reach beyond the scene.
+    void repaintWhole();
+
     void setGroup(GroupInfo *group);
     void unsetGroup();
     bool hasGroup() const;
