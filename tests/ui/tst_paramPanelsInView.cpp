@@ -126,9 +126,12 @@ private slots:
         QVERIFY(!list.panels[PanelCount / 2]->hasTable());
 
         list.bar()->setValue(0);
-        for (int i = 0; i < 4; ++i)
+        // Each collapse moves the next panel up into view, title and all.
+        for (int i = 0; i < 4; ++i) {
+            QTRY_VERIFY(list.panels[i]->hasTable());
             QTest::mouseClick(list.panels[i]->findChild<QPushButton *>(QStringLiteral("MinimizeButton")),
                               Qt::LeftButton);
+        }
         QCoreApplication::processEvents();
         for (ParamWidget *panel : list.panels) {
             if (list.inView(panel))
