@@ -124,9 +124,9 @@ void ParamWidget::buildTable()
 
     if (unbuilt) {
         // What the rows showed while unbuilt, which a refresh kept up to date.
-        for (const UnbuiltRow &unbuilt : qAsConst(unbuiltRows)) {
-            auto *row = new ParamRow(item->isRaster(), unbuilt.data, nullptr, table->viewport());
-            row->show(unbuilt.shown);
+        for (const UnbuiltRow &kept : qAsConst(unbuiltRows)) {
+            auto *row = new ParamRow(item->isRaster(), kept.data, nullptr, table->viewport());
+            row->show(kept.shown);
             setRowData(row);
         }
         unbuiltRows.clear();
