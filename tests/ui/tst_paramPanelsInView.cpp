@@ -104,9 +104,9 @@ private slots:
 
     void init() { store->isSaved = true; }
 
-    // Only the panels in view have their tables; scrolling builds the ones it
-    // brings into view before anything is painted, and collapsing panels
-    // builds those that move up into view.
+    // Only the panels in view have their titles and tables; scrolling builds
+    // the ones it brings into view before anything is painted, and collapsing
+    // panels builds those that move up into view.
     void tablesFollowTheView()
     {
         const auto made = items();
@@ -114,8 +114,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&list.area));
         QCoreApplication::processEvents();
         QVERIFY(list.bar()->maximum() > 0);
-        for (ParamWidget *panel : list.panels)
+        for (ParamWidget *panel : list.panels) {
             QCOMPARE(panel->hasTable(), list.inView(panel));
+            // Out of view a panel is one bare widget, its title unbuilt too.
+            QCOMPARE(panel->findChildren<QWidget *>().isEmpty(), !list.inView(panel));
+        }
         QVERIFY(list.builtCount() < PanelCount);
 
         list.bar()->setValue(list.bar()->maximum());
@@ -126,9 +129,12 @@ private slots:
         QVERIFY(!list.panels[PanelCount / 2]->hasTable());
 
         list.bar()->setValue(0);
-        for (int i = 0; i < 4; ++i)
+        // Each collapse moves the next panel up into view, title and all.
+        for (int i = 0; i < 4; ++i) {
+            QTRY_VERIFY(list.panels[i]->hasTable());
             QTest::mouseClick(list.panels[i]->findChild<QPushButton *>(QStringLiteral("MinimizeButton")),
                               Qt::LeftButton);
+        }
         QCoreApplication::processEvents();
         for (ParamWidget *panel : list.panels) {
             if (list.inView(panel))
@@ -136,9 +142,9 @@ private slots:
         }
     }
 
-    // A list whose tables were built as they came into view has the same
-    // length and draws the same pixels, at the top, in the middle and at the
-    // end, as one whose tables were built with their panels.
+    // A list whose panels were built as they came into view has the same
+    // length and draws the same pixels, titles and tables, at the top, in the
+    // middle and at the end, as one whose panels were built whole at once.
     void drawsAsPanelsBuiltWhole()
     {
         const auto made = items();

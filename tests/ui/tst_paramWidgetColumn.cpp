@@ -99,6 +99,8 @@ private slots:
         QStringList shown;
         for (ParamWidget *panel : qAsConst(panels)) {
             QVERIFY(panel->isVisible());
+            // Out of the list's view a panel builds its title when asked.
+            panel->buildTable();
             shown << panel->findChild<QFrame *>(QStringLiteral("ImageNameTitle"))->toolTip();
         }
         QCOMPARE(shown, expected);

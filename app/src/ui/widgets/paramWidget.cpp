@@ -4,7 +4,7 @@
 #include "graphics/itemInfo.h"
 #include "ui/widgets/customTableWidget.h"
 #include "ui/widgets/paramRow.h"
-#include "ui/widgets/paramTableBlank.h"
+#include "ui/widgets/paramPanelSizes.h"
 #include "ui/widgets/paramTableColumns.h"
 
 #include "ui_paramTable.h"
@@ -50,54 +50,62 @@ QString titleColor(int counter)
 
 ParamWidget::ParamWidget(ItemInfo *item, QWidget *parent, TableBuild build)
     : QWidget(parent)
-    , ui(new Ui_ParamWidget)
     , item(item)
 {
-    ui->setupUi(this);
-    ui->MinimizeButton->setIcon(minimizeIcon());
-    widgetCreate();
-    // The first table of a shape is built at once: it measures the blanks.
-    if (build == TableBuild::Now || !ParamTableBlank::isKnown(item->params.size(), item->isRaster())) {
-        buildTable();
-    } else {
-        unbuiltRows.reserve(item->params.size());
-        for (ParamData *data : item->params)
-            unbuiltRows.append({data, ParamRow::shownFor(*data, item->isRaster())});
-        blank = new ParamTableBlank(item->params.size(), item->isRaster(), ui->TableFrame);
-        ui->verticalLayout->addWidget(blank);
-    }
-
     // Wraps instead of overflowing; a negative count then picks "blue".
     mColorIndx = mColorIndx == INT_MAX ? INT_MIN : mColorIndx + 1;
-    ui->ImageNameTitle->setStyleSheet(QStringLiteral("QToolTip {color: rgb(255, 255, 255);font: 15px;}\n")
-                                      + QStringLiteral("*{background-color:") + titleColor(mColorIndx)
-                                      + QStringLiteral("}"));
-    ui->ImageNameTitle->setCursor(Qt::PointingHandCursor);
-    ui->ImageNameTitle->setToolTip(item->formalName());
+    colorIndex = mColorIndx;
+
+    // The first panel of a shape is built at once: it measures the others.
+    if (build == TableBuild::Now || !ParamPanelSizes::isKnown(item->params.size(), item->isRaster())) {
+        buildTable();
+        return;
+    }
+    // What the built panel lays out as; its children come with the build.
+    setObjectName(QStringLiteral("ParamWidget"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(400, 40);
+    setAutoFillBackground(true);
+    unbuiltRows.reserve(item->params.size());
+    for (ParamData *data : item->params)
+        unbuiltRows.append({data, ParamRow::shownFor(*data, item->isRaster())});
+    ParamPanelSizes::addUnbuilt(this, item->params.size(), item->isRaster());
+    unbuilt = true;
+    unbuiltRowCount = item->params.size();
 }
 
 ParamWidget::~ParamWidget()
 {
+    if (unbuilt)
+        ParamPanelSizes::removeUnbuilt(this);
     qDeleteAll(rows);
     delete tableUi;
     delete ui;
 }
 
-void ParamWidget::widgetCreate()
+QSize ParamWidget::sizeHint() const
 {
-    QString text = item->formalName();
-    const QFont font = ui->ImageName->font();
-    if (QFontMetricsF(font).horizontalAdvance(text) > titleWidth)
-        text = abridgementStr(text, font, titleWidth);
-    ui->ImageName->setText(text);
+    return !unbuilt ? QWidget::sizeHint() : ParamPanelSizes::hint(unbuiltRowCount, item->isRaster());
+}
 
-    connect(ui->MinimizeButton, SIGNAL(clicked()), this, SLOT(toggleAction()));
+QSize ParamWidget::minimumSizeHint() const
+{
+    return !unbuilt ? QWidget::minimumSizeHint() : ParamPanelSizes::minimum(unbuiltRowCount, item->isRaster());
 }
 
 void ParamWidget::buildTable()
 {
-    if (tableUi)
+    if (ui)
         return;
+    const bool shown = isVisible();
+    // The form resizes the panel to its own size; the column has placed it.
+    const QRect placed = geometry();
+    ui = new Ui_ParamWidget;
+    ui->setupUi(this);
+    if (unbuilt)
+        setGeometry(placed);
+    buildTitle();
+
     // Made inside the panel: a frame made alone and then moved in would take
     // the panel's style anew, every widget of it over again.
     auto *frame = new QFrame(ui->TableFrame);
@@ -114,11 +122,11 @@ void ParamWidget::buildTable()
     for (int column = 0; column < 5; ++column)
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
 
-    if (blank) {
+    if (unbuilt) {
         // What the rows showed while unbuilt, which a refresh kept up to date.
-        for (const UnbuiltRow &unbuilt : qAsConst(unbuiltRows)) {
-            auto *row = new ParamRow(item->isRaster(), unbuilt.data, nullptr, table->viewport());
-            row->show(unbuilt.shown);
+        for (const UnbuiltRow &kept : qAsConst(unbuiltRows)) {
+            auto *row = new ParamRow(item->isRaster(), kept.data, nullptr, table->viewport());
+            row->show(kept.shown);
             setRowData(row);
         }
         unbuiltRows.clear();
@@ -128,25 +136,49 @@ void ParamWidget::buildTable()
     }
     fitParamColumns(table);
     connect(table, SIGNAL(moveRow(int, int)), this, SLOT(moveRow(int, int)));
+    ui->verticalLayout->addWidget(frame);
+    // Children made in a panel already shown wait for their own show. Each
+    // show lays out the column again, which must still see the full size.
+    if (shown) {
+        ui->ImageNameTitle->show();
+        ui->TableFrame->show();
+    }
+    if (unbuilt) {
+        ParamPanelSizes::removeUnbuilt(this);
+        unbuilt = false;
+    }
 
     const int shape = rows.size();
     const bool isRaster = item->isRaster();
-    ParamTableBlank::measure(frame, shape, isRaster);
+    ParamPanelSizes::measure(this, shape, isRaster);
     // The header may take another line once the table has its width.
-    connect(table->horizontalHeader(), &QHeaderView::geometriesChanged, frame, [frame, shape, isRaster] {
-        QMetaObject::invokeMethod(frame, [frame, shape, isRaster] { ParamTableBlank::measure(frame, shape, isRaster); },
-                                  Qt::QueuedConnection);
+    connect(table->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this, shape, isRaster] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, shape, isRaster] {
+                // A collapsed panel is only its title.
+                if (!ui->TableFrame->isHidden())
+                    ParamPanelSizes::measure(this, shape, isRaster);
+            },
+            Qt::QueuedConnection);
     });
+}
 
-    if (blank) {
-        delete ui->verticalLayout->replaceWidget(blank, frame);
-        delete blank;
-        blank = nullptr;
-    } else {
-        ui->verticalLayout->addWidget(frame);
-    }
-    if (ui->TableFrame->isVisible())
-        frame->show();
+void ParamWidget::buildTitle()
+{
+    ui->MinimizeButton->setIcon(minimizeIcon());
+    QString text = item->formalName();
+    const QFont font = ui->ImageName->font();
+    if (QFontMetricsF(font).horizontalAdvance(text) > titleWidth)
+        text = abridgementStr(text, font, titleWidth);
+    ui->ImageName->setText(text);
+    connect(ui->MinimizeButton, SIGNAL(clicked()), this, SLOT(toggleAction()));
+
+    ui->ImageNameTitle->setStyleSheet(QStringLiteral("QToolTip {color: rgb(255, 255, 255);font: 15px;}\n")
+                                      + QStringLiteral("*{background-color:") + titleColor(colorIndex)
+                                      + QStringLiteral("}"));
+    ui->ImageNameTitle->setCursor(Qt::PointingHandCursor);
+    ui->ImageNameTitle->setToolTip(item->formalName());
 }
 
 CustomTableWidget *ParamWidget::table()
@@ -190,6 +222,8 @@ void ParamWidget::updateParameter()
 
 void ParamWidget::toggleAction()
 {
+    if (!ui)
+        return;
     if (ui->MinimizeButton->isChecked()) {
         ui->TableFrame->hide();
     } else {

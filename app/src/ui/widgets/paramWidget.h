@@ -11,18 +11,17 @@
 class CustomTableWidget;
 class ItemInfo;
 class ParamData;
-class ParamTableBlank;
 class Ui_ParamTable;
 class Ui_ParamWidget;
 
 // The collapsible parameter panel of one canvas item: a coloured title with
 // the item's formal name over a table with one row per parameter row.
 //
-// The table with its cell widgets is most of what a panel costs. A panel may
-// leave it unbuilt until it is needed (TableBuild::WhenNeeded): a blank of the
-// table's size stands for it meanwhile, and the panel remembers what its rows
-// show, so that a refresh marks the project modified exactly when a built
-// table would have shown something new.
+// Its widgets, the table's cells most of all, are what a panel costs. A panel
+// may leave them unbuilt until they are needed (TableBuild::WhenNeeded): it is
+// a bare widget of the built panel's size meanwhile, and remembers what its
+// rows show, so that a refresh marks the project modified exactly when a
+// built table would have shown something new.
 class ParamWidget : public QWidget
 {
     Q_OBJECT
@@ -38,8 +37,12 @@ public:
     // The item the panel was built for.
     ItemInfo *shownItem() const { return item; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // The title and the table are built together.
     bool hasTable() const { return tableUi != nullptr; }
-    // Builds the table unless it is built already.
+    // Builds the title and the table unless they are built already.
     void buildTable();
     // The table, built first if need be.
     CustomTableWidget *table();
@@ -53,7 +56,7 @@ signals:
     void rowMoved();
 
 private:
-    void widgetCreate();
+    void buildTitle();
     void setRowData(ParamRow *row);
     // Shortens text until it fits into maxWidth with "..." appended.
     static QString abridgementStr(QString text, QFont font, double maxWidth);
@@ -68,9 +71,11 @@ private:
     Ui_ParamTable *tableUi = nullptr;
     ItemInfo *item = nullptr;
     QList<ParamRow *> rows;
-    // While the table is not built: its stand-in and the rows it will show.
-    ParamTableBlank *blank = nullptr;
+    // While the panel is bare: the rows its table will show.
+    bool unbuilt = false;
+    int unbuiltRowCount = 0;
     QVector<UnbuiltRow> unbuiltRows;
+    int colorIndex = 0;
 
     // Panels built since start; picks each new panel's title colour.
     static int mColorIndx;
