@@ -171,34 +171,44 @@ void BM_ToGcodeOutlines(benchmark::State &state)
     runToGcode(state, outlinePaths());
 }
 
-// The filled openclipart drawings whose toolpath takes longest, as the
-// window builds it after a release: placed at 30 or 100 mm on the longer
-// side, fill on, one row per colour.
-void BM_ToGcodeSlowFilledDrawing(benchmark::State &state)
+// The drawing of the first argument among drawings, loaded with fill on at
+// pitch 0.4 and one engrave row per colour; false, the case failed, when it
+// is missing.
+bool loadFilledDrawing(benchmark::State &state, const QStringList &drawings, SvgParser *parser,
+                       QList<ParamData> *rows, QList<ParamData *> *pointers)
 {
-    const QStringList drawings = ShownWindow::slowestFilledDrawings();
     if (state.range(0) >= drawings.size()) {
         state.SkipWithError("drawing not found (openclipart-svg installed?)");
-        return;
+        return false;
     }
     const QString path = drawings.at(int(state.range(0)));
     state.SetLabel(path.section(QLatin1Char('/'), -1).toStdString());
     SysParam::getInstance()->setEffectiveFill(true);
     SysParam::getInstance()->setFillPitch(0.4);
-    SvgParser parser;
-    if (!parser.loadFile(path)) {
+    if (!parser->loadFile(path)) {
         state.SkipWithError("drawing did not load (openclipart-svg installed?)");
-        return;
+        return false;
     }
+    for (const QColor &color : parser->colorMap())
+        rows->append(ParamData(color, 3000, 50, PARAM_USE_ENGRAVE, 1));
+    for (ParamData &row : *rows)
+        pointers->append(&row);
+    return true;
+}
+
+// The filled openclipart drawings whose toolpath takes longest, as the
+// window builds it after a release: placed at 30 or 100 mm on the longer
+// side, fill on, one row per colour.
+void BM_ToGcodeSlowFilledDrawing(benchmark::State &state)
+{
+    SvgParser parser;
+    QList<ParamData> rows;
+    QList<ParamData *> pointers;
+    if (!loadFilledDrawing(state, ShownWindow::slowestFilledDrawings(), &parser, &rows, &pointers))
+        return;
     const QSizeF pixels = parser.outerSize();
     const double longer = std::max(pixels.width(), pixels.height()) * 25.4 / parser.dpi();
     const double scale = double(state.range(1)) / longer;
-    QList<ParamData> rows;
-    for (const QColor &color : parser.colorMap())
-        rows.append(ParamData(color, 3000, 50, PARAM_USE_ENGRAVE, 1));
-    QList<ParamData *> pointers;
-    for (ParamData &row : rows)
-        pointers.append(&row);
     QStringList gcode;
     for (auto _ : state) {
         gcode = parser.toGcode(scale, 0, 0, scale, 10.3, 20.7, pointers);
@@ -212,29 +222,14 @@ void BM_ToGcodeSlowFilledDrawing(benchmark::State &state)
 // at the default pitch, fill on, one row per colour.
 void BM_ToGcodeSelectionFilledDrawing(benchmark::State &state)
 {
-    const QStringList drawings = ShownWindow::filledDrawings();
-    if (state.range(0) >= drawings.size()) {
-        state.SkipWithError("drawing not found (openclipart-svg installed?)");
-        return;
-    }
-    const QString path = drawings.at(int(state.range(0)));
-    state.SetLabel(path.section(QLatin1Char('/'), -1).toStdString());
-    SysParam::getInstance()->setEffectiveFill(true);
-    SysParam::getInstance()->setFillPitch(0.4);
     SvgParser parser;
-    if (!parser.loadFile(path)) {
-        state.SkipWithError("drawing did not load (openclipart-svg installed?)");
+    QList<ParamData> rows;
+    QList<ParamData *> pointers;
+    if (!loadFilledDrawing(state, ShownWindow::filledDrawings(), &parser, &rows, &pointers))
         return;
-    }
     const QSizeF millimetres = parser.outerSize() * 25.4 / parser.dpi();
     const double scaleX = 80.0 / millimetres.width();
     const double scaleY = 60.0 / millimetres.height();
-    QList<ParamData> rows;
-    for (const QColor &color : parser.colorMap())
-        rows.append(ParamData(color, 3000, 50, PARAM_USE_ENGRAVE, 1));
-    QList<ParamData *> pointers;
-    for (ParamData &row : rows)
-        pointers.append(&row);
     QStringList gcode;
     double x = 27.0;
     for (auto _ : state) {

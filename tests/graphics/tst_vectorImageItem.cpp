@@ -2,6 +2,7 @@
 #include "graphics/pictureCache.h"
 #include "graphics/vectorImageItem.h"
 #include "support/itemFixture.h"
+#include "support/pixelDifference.h"
 #include "transfer/imgParser.h"
 #include "transfer/svgParser.h"
 #include "ui/graphicArea/mainView.h"
@@ -19,27 +20,6 @@
 #include <memory>
 
 namespace {
-
-// The largest difference of one colour channel between two images of the
-// same size.
-int largestDifference(const QImage &a, const QImage &b)
-{
-    const QImage left = a.convertToFormat(QImage::Format_RGB32);
-    const QImage right = b.convertToFormat(QImage::Format_RGB32);
-    if (left.size() != right.size())
-        return 255;
-    int largest = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        const QRgb *l = reinterpret_cast<const QRgb *>(left.constScanLine(y));
-        const QRgb *r = reinterpret_cast<const QRgb *>(right.constScanLine(y));
-        for (int x = 0; x < left.width(); ++x) {
-            largest = std::max({largest, std::abs(qRed(l[x]) - qRed(r[x])),
-                                std::abs(qGreen(l[x]) - qGreen(r[x])),
-                                std::abs(qBlue(l[x]) - qBlue(r[x]))});
-        }
-    }
-    return largest;
-}
 
 // One picture on a white canvas of its own, in a view of fixed size showing
 // the scene from its origin; a view whose pictures sharpen later as the
