@@ -337,30 +337,30 @@ void windowCase(benchmark::internal::Benchmark *bench)
 
 // Grouped by window, so that each one is built once for its drag and once
 // fresh for its release, the largest last.
-BENCHMARK(BM_WindowReleaseWholeSelectionUntilFree)
-    ->ArgNames({"items", "filled"})
-    ->Args({100, 0})
-    ->Iterations(8)
-    ->Apply(windowCase);
-BENCHMARK(BM_WindowDragWholeSelection)->ArgNames({"items", "filled"})->Args({100, 0})->Iterations(60)->Apply(windowCase);
-BENCHMARK(BM_WindowReleaseWholeSelectionUntilFree)
-    ->ArgNames({"items", "filled"})
-    ->Args({100, 1})
-    ->Iterations(8)
-    ->Apply(windowCase);
-BENCHMARK(BM_WindowDragWholeSelection)->ArgNames({"items", "filled"})->Args({100, 1})->Iterations(60)->Apply(windowCase);
-BENCHMARK(BM_WindowReleaseWholeSelectionUntilFree)
-    ->ArgNames({"items", "filled"})
-    ->Args({1000, 0})
-    ->Iterations(6)
-    ->Apply(windowCase);
-BENCHMARK(BM_WindowDragWholeSelection)->ArgNames({"items", "filled"})->Args({1000, 0})->Iterations(30)->Apply(windowCase);
-BENCHMARK(BM_WindowReleaseWholeSelectionUntilFree)
-    ->ArgNames({"items", "filled"})
-    ->Args({1000, 1})
-    ->Iterations(6)
-    ->Apply(windowCase);
-BENCHMARK(BM_WindowDragWholeSelection)->ArgNames({"items", "filled"})->Args({1000, 1})->Iterations(30)->Apply(windowCase);
+const bool registered = [] {
+    struct Window
+    {
+        int items;
+        int releases;
+        int moves;
+    };
+    for (const Window window : {Window{100, 8, 60}, Window{1000, 6, 30}}) {
+        for (const int filled : {0, 1}) {
+            benchmark::RegisterBenchmark("BM_WindowReleaseWholeSelectionUntilFree",
+                                         BM_WindowReleaseWholeSelectionUntilFree)
+                ->ArgNames({"items", "filled"})
+                ->Args({window.items, filled})
+                ->Iterations(window.releases)
+                ->Apply(windowCase);
+            benchmark::RegisterBenchmark("BM_WindowDragWholeSelection", BM_WindowDragWholeSelection)
+                ->ArgNames({"items", "filled"})
+                ->Args({window.items, filled})
+                ->Iterations(window.moves)
+                ->Apply(windowCase);
+        }
+    }
+    return true;
+}();
 
 // The program's log lines are not the benchmark's output.
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
