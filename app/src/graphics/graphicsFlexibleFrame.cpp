@@ -31,7 +31,7 @@ GraphicsFlexibleFrame::GraphicsFlexibleFrame(QGraphicsItem *centred)
 {
     setFlags(ItemIsMovable | ItemIsSelectable);
     for (int code : HandleOrder)
-        new SizeGrip(code, this);
+        handles << new SizeGrip(code, this);
     setCenteredItem(centred);
     showHandles(false);
 }
@@ -353,10 +353,11 @@ double GraphicsFlexibleFrame::transformParam5() const { return transform().dy();
 void GraphicsFlexibleFrame::hideRotateGrip()
 {
     rotateGripHidden = true;
-    for (QGraphicsItem *child : childItems()) {
-        if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == SizeGrip::Rotate) {
-            child->setParentItem(nullptr);
-            delete child;
+    for (SizeGrip *grip : handles) {
+        if (grip->code == SizeGrip::Rotate) {
+            handles.removeOne(grip);
+            grip->setParentItem(nullptr);
+            delete grip;
             return;
         }
     }

@@ -6,9 +6,11 @@
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
+#include <QVector>
 
 class ItemInfo;
 class QGraphicsScene;
+class SizeGrip;
 
 // Places one item (or one group) on the canvas. The geometry lives in
 // work-area millimetres (curRect before rotation, angle about anchor) and is
@@ -60,6 +62,8 @@ public:
     double transformParam5() const;
 
     void hideRotateGrip();
+    // The frame's handles, children of the frame, in the order they were made.
+    const QVector<SizeGrip *> &handleItems() const { return handles; }
 
     // The outline-free shape the frame covers in the work area once its
     // transform is rebuilt from curRect and angle (rotation about the centre
@@ -100,4 +104,5 @@ private:
     void keepMinimumSize();
 
     OutlineCache outline;
+    QVector<SizeGrip *> handles;
 };

@@ -360,6 +360,18 @@ void PictureCache::draw(QPainter *painter, const QRectF &bounds, const Render &r
     drawPicture(painter, bounds, render, &sharpening);
 }
 
+bool PictureCache::drawHeld(QPainter *painter, const QRectF &bounds)
+{
+    const QTransform &transform = painter->worldTransform();
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    if (!serves(transform, bounds, ratio))
+        return false;
+    // Back at the scale held: a render for another one is of no use.
+    prepared.reset();
+    drawKept(painter, transform);
+    return true;
+}
+
 void PictureCache::drawPicture(QPainter *painter, const QRectF &bounds, const Render &render,
                                const Sharpening *sharpening)
 {
@@ -397,10 +409,12 @@ void PictureCache::drawKept(QPainter *painter, const QTransform &transform)
 {
     markUsed();
     const QPointF at = transform.map(renderedBounds.topLeft()) - phase;
-    painter->save();
+    // Set back by hand: the painter's whole state saved and restored cost
+    // more than drawing a small picture.
+    const QTransform placed = transform;
     painter->setWorldTransform(QTransform());
     painter->drawImage(QPointF(std::round(at.x()), std::round(at.y())), pixels);
-    painter->restore();
+    painter->setWorldTransform(placed);
 }
 
 // The pixels' own coordinates go back to item coordinates through the shape

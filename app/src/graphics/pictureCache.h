@@ -53,6 +53,10 @@ public:
     // not start if it has not yet.
     void draw(QPainter *painter, const QRectF &bounds, const Render &render,
               const Sharpening &sharpening);
+    // What the draw with a sharpening does when the pixels held serve this
+    // painter as they are: true when it drew them. Otherwise nothing is
+    // drawn, and the paint goes on to that draw.
+    bool drawHeld(QPainter *painter, const QRectF &bounds);
     // Starts rendering the picture for the transform its next draw is
     // expected to have, in horizontal bands on the global thread pool, so
     // that the first paint of a new item waits only for what is left of it

@@ -1,12 +1,10 @@
 #include "graphics/sizeGrip.h"
 
 #include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/viewportFlag.h"
 
 #include <QBrush>
 #include <QGraphicsSceneMouseEvent>
-#include <QPointer>
-#include <QVariant>
-#include <QWidget>
 
 SizeGrip::SizeGrip(int code, GraphicsFlexibleFrame *frame)
     : QGraphicsRectItem(-5, -5, 10, 10, frame)
@@ -20,28 +18,10 @@ SizeGrip::SizeGrip(int code, GraphicsFlexibleFrame *frame)
 
 SizeGrip::~SizeGrip() = default;
 
-namespace {
-
-// Asked for every handle at every paint: a property looked up by its name
-// each time cost more than the rest of the handle's paint.
-bool drawnOnTop(QWidget *widget)
-{
-    static QPointer<QWidget> lastAsked;
-    static bool lastAnswer = false;
-    if (!widget)
-        return false;
-    if (widget != lastAsked) {
-        lastAsked = widget;
-        lastAnswer = widget->property(SizeGrip::DrawnOnTopProperty).toBool();
-    }
-    return lastAnswer;
-}
-
-} // namespace
-
 void SizeGrip::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    if (drawnOnTop(widget))
+    static ViewportFlag drawnOnTop(DrawnOnTopProperty);
+    if (drawnOnTop.isSetOn(widget))
         return;
     QGraphicsRectItem::paint(painter, option, widget);
 }

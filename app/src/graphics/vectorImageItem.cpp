@@ -1,5 +1,6 @@
 #include "graphics/vectorImageItem.h"
 
+#include "graphics/viewportFlag.h"
 #include "common/memoryHeadroom.h"
 #include "transfer/parserCore.h"
 #include "transfer/unitTransfer.h"
@@ -81,17 +82,26 @@ void VectorImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
     }
     followRenderer(drawing);
     const QRectF bounds = boundingRect();
-    const QString element = elementId();
-    const auto render = [&](QPainter *target) {
-        if (element.isEmpty())
-            drawing->render(target, bounds);
-        else
-            drawing->render(target, element, bounds);
-    };
-    if (widget && widget->property(SharpensLaterProperty).toBool() && drawnFromText(drawing))
-        cache.draw(painter, bounds, render, {threadRender(), [this] { update(); }});
-    else
+    const auto render = [this](QPainter *target) { drawInto(target); };
+    static ViewportFlag sharpensLater(SharpensLaterProperty);
+    if (sharpensLater.isSetOn(widget) && drawnFromText(drawing)) {
+        // Most paints (a drag, a scroll, a neighbour's repaint) find the
+        // pixels as they are needed; only the others need a render at hand.
+        if (!cache.drawHeld(painter, bounds))
+            cache.draw(painter, bounds, render, {threadRender(), [this] { update(); }});
+    } else {
         cache.draw(painter, bounds, render);
+    }
+}
+
+void VectorImageItem::drawInto(QPainter *target)
+{
+    QSvgRenderer *drawing = QGraphicsSvgItem::renderer();
+    const QString element = elementId();
+    if (element.isEmpty())
+        drawing->render(target, boundingRect());
+    else
+        drawing->render(target, element, boundingRect());
 }
 
 bool VectorImageItem::drawnFromText(const QSvgRenderer *drawing) const

@@ -43,6 +43,8 @@ public:
 
 private:
     void followRenderer(QSvgRenderer *drawing);
+    // Draws the picture from its vectors, in item coordinates.
+    void drawInto(QPainter *target);
     // Whether another thread can draw what the item shows, from its text.
     bool drawnFromText(const QSvgRenderer *drawing) const;
     PictureCache::Render threadRender() const;

@@ -92,7 +92,9 @@ void MainView::resizeEvent(QResizeEvent *event)
 // would otherwise cover them. They are drawn once more over everything, at
 // their places in view pixels, in the order the scene has them; the handles'
 // own paint in the stacking order is left out in this view (SizeGrip::paint),
-// since it would only be drawn over.
+// since it would only be drawn over. A handle keeps its size in view pixels:
+// only its place follows the frame's transform, and one outside the part
+// repainted adds nothing.
 void MainView::drawForeground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsView::drawForeground(painter, rect);
@@ -100,16 +102,19 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
     if (!canvas)
         return;
     const QTransform toViewport = viewportTransform();
+    const QRectF exposed = toViewport.mapRect(rect).adjusted(-1, -1, 1, 1);
     painter->save();
     painter->setWorldTransform(QTransform());
     {
         HandleMarks marks(painter);
         for (GraphicsFlexibleFrame *frame : canvas->selectedFlexFrame()) {
-            for (QGraphicsItem *child : frame->childItems()) {
-                if (child->type() != SizeGrip::Type || !child->isVisible())
+            const QTransform toDevice = frame->sceneTransform() * toViewport;
+            for (SizeGrip *grip : frame->handleItems()) {
+                if (!grip->isVisible())
                     continue;
-                auto *grip = static_cast<SizeGrip *>(child);
-                marks.add(grip->deviceTransform(toViewport).mapRect(grip->rect()), grip->pen(), grip->brush());
+                const QRectF placed = grip->rect().translated(toDevice.map(grip->pos()));
+                if (placed.intersects(exposed))
+                    marks.add(placed, grip->pen(), grip->brush());
             }
         }
     }
