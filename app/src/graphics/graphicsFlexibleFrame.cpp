@@ -193,6 +193,13 @@ void GraphicsFlexibleFrame::updateMatrix()
     rotateMatrix.rotate(angle);
     rotateMatrix.translate(-anchor.x(), -anchor.y());
     scaleMatrix = QTransform(scaleX, 0.0, 0.0, scaleY, curRect.x(), curRect.y());
+    // Handles still lifted for a drag whose release never came (the mouse
+    // taken away meanwhile): Qt would repaint them only where it last drew
+    // them itself.
+    if (handlesLifted && !(scene() && scene()->mouseGrabberItem())) {
+        liftHandles(false);
+        repaintWhereShown();
+    }
     // Set in one step: going through the identity first would count as two
     // changes of geometry, each dirtying the frame and its picture, even
     // when the transform stays what it was, as at every move of a drag.
@@ -391,9 +398,20 @@ void GraphicsFlexibleFrame::paint(QPainter *painter, const QStyleOptionGraphicsI
 
 QVariant GraphicsFlexibleFrame::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (change == ItemSelectedChange)
+    if (change == ItemSelectedChange) {
+        liftHandles(false);
         showHandles(!isSelected());
+    }
     return value;
+}
+
+void GraphicsFlexibleFrame::liftHandles(bool lifted)
+{
+    if (lifted == handlesLifted)
+        return;
+    handlesLifted = lifted;
+    for (SizeGrip *grip : handles)
+        grip->setFlag(ItemHasNoContents, lifted);
 }
 
 void GraphicsFlexibleFrame::showHandles(bool shown)

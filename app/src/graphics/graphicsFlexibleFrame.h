@@ -65,6 +65,16 @@ public:
     // The frame's handles, children of the frame, in the order they were made.
     const QVector<SizeGrip *> &handleItems() const { return handles; }
 
+    // While many frames move together, the views repaint whole at every move
+    // and the editing view draws the handles over everything itself; Qt
+    // would still place each handle item and save and restore the painter
+    // around its paint, for nothing. Lifted handles count as having no
+    // contents, so Qt passes them by and no longer repaints where they were:
+    // whoever sets them down repaints the views. A change of selection sets
+    // them down, and so does a new placement once no drag holds the mouse.
+    void liftHandles(bool lifted);
+    bool handlesAreLifted() const { return handlesLifted; }
+
     // The outline-free shape the frame covers in the work area once its
     // transform is rebuilt from curRect and angle (rotation about the centre
     // of curRect). Placement, the work-area check and the processing range
@@ -105,4 +115,5 @@ private:
 
     OutlineCache outline;
     QVector<SizeGrip *> handles;
+    bool handlesLifted = false;
 };

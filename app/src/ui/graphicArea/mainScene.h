@@ -99,6 +99,7 @@ private:
     void showContextMenu(QGraphicsSceneMouseEvent *event);
     void moveSelected(QGraphicsSceneMouseEvent *event);
     void moveRepainted(QGraphicsSceneMouseEvent *event);
+    void setHandlesDown();
     void pressWithHandlesOnTop(QGraphicsSceneMouseEvent *event, const std::function<void()> &deliver);
 
     // Geometry of the frames selected when the last drag began, so that a
