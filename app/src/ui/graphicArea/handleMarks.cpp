@@ -47,23 +47,34 @@ void HandleMarks::add(const QRectF &placed, const QPen &pen, const QBrush &brush
     const int top = int(std::floor(placed.top()));
     const int right = int(std::floor(placed.right()));
     const int bottom = int(std::floor(placed.bottom()));
-    if (brush.style() != Qt::NoBrush) {
-        // What this handle's brush covers lies over the outlines before it.
-        flush();
-        if (right - left > 1 && bottom - top > 1) {
-            const QRect inside(left + 1, top + 1, right - left - 1, bottom - top - 1);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(brush);
-            painter->drawRects(&inside, 1);
-        }
-    }
-    if (pen.color() != outlineColor)
+    const bool filled = brush.style() != Qt::NoBrush && right - left > 1 && bottom - top > 1;
+    // What waits is drawn outlines first, then fills: this handle joins it
+    // unless its outline lies over a fill that waits, which it must cover,
+    // or its colours are not those waiting.
+    const bool joins = (outlines.isEmpty() || pen.color() == outlineColor)
+                       && (!filled || fills.isEmpty() || brush.color() == fillColor)
+                       && fills.size() < MostWaitingFills
+                       && !overWaitingFill(QRect(QPoint(left, top), QPoint(right, bottom)));
+    if (!joins)
         flush();
     outlineColor = pen.color();
     const int width = right - left + 1;
     const int height = bottom - top + 1;
     outlines << QRect(left, top, width, 1) << QRect(left, bottom, width, 1)
              << QRect(left, top, 1, height) << QRect(right, top, 1, height);
+    if (filled) {
+        fillColor = brush.color();
+        fills << QRect(left + 1, top + 1, right - left - 1, bottom - top - 1);
+    }
+}
+
+bool HandleMarks::overWaitingFill(const QRect &covered) const
+{
+    for (const QRect &fill : fills) {
+        if (fill.intersects(covered))
+            return true;
+    }
+    return false;
 }
 
 bool HandleMarks::fillsExactly(const QRectF &placed, const QPen &pen, const QBrush &brush) const
@@ -77,10 +88,17 @@ bool HandleMarks::fillsExactly(const QRectF &placed, const QPen &pen, const QBru
 
 void HandleMarks::flush()
 {
-    if (outlines.isEmpty())
+    if (outlines.isEmpty() && fills.isEmpty())
         return;
     painter->setPen(Qt::NoPen);
-    painter->setBrush(outlineColor);
-    painter->drawRects(outlines.constData(), outlines.size());
-    outlines.clear();
+    if (!outlines.isEmpty()) {
+        painter->setBrush(outlineColor);
+        painter->drawRects(outlines.constData(), outlines.size());
+        outlines.clear();
+    }
+    if (!fills.isEmpty()) {
+        painter->setBrush(fillColor);
+        painter->drawRects(fills.constData(), fills.size());
+        fills.clear();
+    }
 }

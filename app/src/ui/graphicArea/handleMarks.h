@@ -18,10 +18,12 @@ class QPen;
 // Without antialiasing, that outline of a rectangle placed at (x, y, w, h)
 // covers exactly the rows floor(y) and floor(y + h) and the columns floor(x)
 // and floor(x + w) between them, and its brush shows on the pixels inside:
-// so an outline goes to the painter as four filled pixel rectangles, many
-// outlines in one call. Handles that do not fit that rule (antialiasing,
-// scaled device pixels, a wide or patterned pen or brush) are drawn as
-// rectangles.
+// so an outline goes to the painter as four filled pixel rectangles and its
+// inside as one, many handles in one call for the outlines and one for the
+// insides, as long as no outline must cover an inside before it (the
+// painter's changes of brush between handles cost more than the pixels).
+// Handles that do not fit that rule (antialiasing, scaled device pixels, a
+// wide or patterned pen or brush) are drawn as rectangles.
 class HandleMarks
 {
 public:
@@ -34,10 +36,16 @@ public:
 
 private:
     bool fillsExactly(const QRectF &placed, const QPen &pen, const QBrush &brush) const;
+    bool overWaitingFill(const QRect &covered) const;
     void flush();
+
+    // Each handle is checked against every inside that waits.
+    static constexpr int MostWaitingFills = 32;
 
     QPainter *painter = nullptr;
     bool aliasedPixels = false;
     QColor outlineColor;
     QVector<QRect> outlines;
+    QColor fillColor;
+    QVector<QRect> fills;
 };
