@@ -212,11 +212,10 @@ void GraphicsFlexibleFrame::updateHandleItemPositions()
     const double y = baseRect.y();
     const double w = baseRect.width();
     const double h = baseRect.height();
-    for (QGraphicsItem *child : childItems()) {
-        if (child->type() != SizeGrip::Type)
-            continue;
+    places.clear();
+    for (SizeGrip *grip : handles) {
         QPointF position;
-        switch (static_cast<SizeGrip *>(child)->code) {
+        switch (grip->code) {
         case SizeGrip::TopLeft: position = QPointF(x, y); break;
         case SizeGrip::Top: position = QPointF(x + w / 2 - 1, y); break;
         case SizeGrip::TopRight: position = QPointF(x + w, y); break;
@@ -227,7 +226,8 @@ void GraphicsFlexibleFrame::updateHandleItemPositions()
         case SizeGrip::Left: position = QPointF(x, y + h / 2 - 1); break;
         case SizeGrip::Rotate: position = QPointF(x + w / 2 - 1, y - 0.1 * h); break;
         }
-        child->setPos(position);
+        grip->setPos(position);
+        places.append({grip->code, position});
     }
 }
 
@@ -365,6 +365,7 @@ void GraphicsFlexibleFrame::hideRotateGrip()
             handles.removeOne(grip);
             grip->setParentItem(nullptr);
             delete grip;
+            updateHandleItemPositions();
             return;
         }
     }

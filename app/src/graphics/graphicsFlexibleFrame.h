@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
+#include <QVarLengthArray>
 #include <QVector>
 
 class ItemInfo;
@@ -62,8 +63,16 @@ public:
     double transformParam5() const;
 
     void hideRotateGrip();
-    // The frame's handles, children of the frame, in the order they were made.
-    const QVector<SizeGrip *> &handleItems() const { return handles; }
+    // Where the frame's handles stand in its own coordinates, each with its
+    // code, in the order the handles were made: the places of its handle
+    // items, kept with the frame for the views that draw the handles
+    // themselves (a walk over the items costs a look into each).
+    struct HandlePlace
+    {
+        int code;
+        QPointF at;
+    };
+    const QVarLengthArray<HandlePlace, 9> &handlePlaces() const { return places; }
 
     // While many frames move together, the views repaint whole at every move
     // and the editing view draws the handles over everything itself; Qt
@@ -115,5 +124,6 @@ private:
 
     OutlineCache outline;
     QVector<SizeGrip *> handles;
+    QVarLengthArray<HandlePlace, 9> places;
     bool handlesLifted = false;
 };

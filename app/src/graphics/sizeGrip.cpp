@@ -4,16 +4,30 @@
 #include "graphics/viewportFlag.h"
 
 #include <QBrush>
+#include <QPen>
 #include <QGraphicsSceneMouseEvent>
 
 SizeGrip::SizeGrip(int code, GraphicsFlexibleFrame *frame)
-    : QGraphicsRectItem(-5, -5, 10, 10, frame)
+    : QGraphicsRectItem(bounds(), frame)
     , code(code)
     , frame(frame)
 {
     setFlags(ItemIsMovable | ItemIsSelectable | ItemIgnoresTransformations);
-    if (code == Rotate)
-        setBrush(QBrush(Qt::yellow));
+    setPen(outline());
+    setBrush(fill(code));
+}
+
+const QPen &SizeGrip::outline()
+{
+    static const QPen pen;
+    return pen;
+}
+
+const QBrush &SizeGrip::fill(int code)
+{
+    static const QBrush rotate(Qt::yellow);
+    static const QBrush resize;
+    return code == Rotate ? rotate : resize;
 }
 
 SizeGrip::~SizeGrip() = default;

@@ -23,6 +23,13 @@ public:
     };
 
     SizeGrip(int code, GraphicsFlexibleFrame *frame);
+
+    // How a handle looks, whichever draws it: its rectangle in view pixels
+    // about its place, its outline and its fill (only the rotate handle has
+    // one).
+    static QRectF bounds() { return QRectF(-5, -5, 10, 10); }
+    static const QPen &outline();
+    static const QBrush &fill(int code);
     ~SizeGrip() override;
 
     int type() const override { return Type; }

@@ -72,26 +72,29 @@ VectorImageItem::~VectorImageItem() = default;
 void VectorImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                             QWidget *widget)
 {
+    static ViewportFlag sharpensLater(SharpensLaterProperty);
+    const bool sharpens = sharpensLater.isSetOn(widget);
     QSvgRenderer *drawing = QGraphicsSvgItem::renderer();
+    const bool selectionMarked = option->state & QStyle::State_Selected;
+    // Pixels held were rendered from this renderer as it stands, valid and
+    // still (a load into it, or another renderer, drops them). Most paints (a
+    // drag, a scroll, a neighbour's repaint) only draw them again.
+    if (sharpens && !selectionMarked && drawing && drawing == followedRenderer
+        && cache.drawHeld(painter, boundingRect()))
+        return;
     // An animated drawing changes by itself, and the selection mark is the
     // base class's to draw.
-    if (!drawing || !drawing->isValid() || drawing->animated()
-        || (option->state & QStyle::State_Selected)) {
+    if (!drawing || !drawing->isValid() || drawing->animated() || selectionMarked) {
         QGraphicsSvgItem::paint(painter, option, widget);
         return;
     }
     followRenderer(drawing);
     const QRectF bounds = boundingRect();
     const auto render = [this](QPainter *target) { drawInto(target); };
-    static ViewportFlag sharpensLater(SharpensLaterProperty);
-    if (sharpensLater.isSetOn(widget) && drawnFromText(drawing)) {
-        // Most paints (a drag, a scroll, a neighbour's repaint) find the
-        // pixels as they are needed; only the others need a render at hand.
-        if (!cache.drawHeld(painter, bounds))
-            cache.draw(painter, bounds, render, {threadRender(), [this] { update(); }});
-    } else {
+    if (sharpens && drawnFromText(drawing))
+        cache.draw(painter, bounds, render, {threadRender(), [this] { update(); }});
+    else
         cache.draw(painter, bounds, render);
-    }
 }
 
 void VectorImageItem::drawInto(QPainter *target)

@@ -107,14 +107,13 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
     painter->setWorldTransform(QTransform());
     {
         HandleMarks marks(painter);
+        const QRectF handle = SizeGrip::bounds();
         for (GraphicsFlexibleFrame *frame : canvas->selectedFlexFrame()) {
             const QTransform toDevice = frame->sceneTransform() * toViewport;
-            for (SizeGrip *grip : frame->handleItems()) {
-                if (!grip->isVisible())
-                    continue;
-                const QRectF placed = grip->rect().translated(toDevice.map(grip->pos()));
+            for (const GraphicsFlexibleFrame::HandlePlace &place : frame->handlePlaces()) {
+                const QRectF placed = handle.translated(toDevice.map(place.at));
                 if (placed.intersects(exposed))
-                    marks.add(placed, grip->pen(), grip->brush());
+                    marks.add(placed, SizeGrip::outline(), SizeGrip::fill(place.code));
             }
         }
     }
