@@ -54,7 +54,11 @@ MainScene::MainScene(QObject *parent)
     connect(deleteAction, SIGNAL(triggered()), this, SIGNAL(deleted()));
     connect(groupAction, SIGNAL(triggered()), this, SIGNAL(grouped()));
     connect(ungroupAction, SIGNAL(triggered()), this, SIGNAL(ungrouped()));
-    connect(this, &QGraphicsScene::selectionChanged, this, [this] { selectionKept = false; });
+    // First of the selection's listeners, so that all of them find it anew.
+    connect(this, &QGraphicsScene::selectionChanged, this, [this] {
+        selectionKept = false;
+        keptSelection.clear();
+    });
 
     qDebug() << QStringLiteral("Scene Init Done.");
 }
@@ -120,6 +124,10 @@ void MainScene::hideGrid()
         line->setVisible(false);
 }
 
+// Qt builds the list of selected items anew at every call, a millisecond
+// with a thousand items selected, and every move and every paint of the
+// editing view asks for the selection: it is kept until Qt tells of a change
+// (it does for every one, a selected item removed or deleted included).
 QList<GraphicsFlexibleFrame *> MainScene::selectedFlexFrame() const
 {
     if (selectionKept)
@@ -129,6 +137,8 @@ QList<GraphicsFlexibleFrame *> MainScene::selectedFlexFrame() const
         if (GraphicsFlexibleFrame *frame = asFrame(item))
             frames.append(frame);
     }
+    keptSelection = frames;
+    selectionKept = true;
     return frames;
 }
 
@@ -349,10 +359,6 @@ void MainScene::showContextMenu(QGraphicsSceneMouseEvent *event)
     contextMenu.exec(event->screenPos());
 }
 
-// Qt builds the list of selected items anew at every call, a millisecond
-// with a thousand items selected, and a move asks for the selection several
-// times: while it and the shape change it records run, the selection taken
-// at its start serves, unless the selection changes meanwhile.
 void MainScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     // The views track the mouse, so moves without a held button reach the
@@ -361,11 +367,7 @@ void MainScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mouseMoveEvent(event);
         return;
     }
-    keptSelection = selectedFlexFrame();
-    selectionKept = true;
     moveSelected(event);
-    selectionKept = false;
-    keptSelection.clear();
 }
 
 void MainScene::moveSelected(QGraphicsSceneMouseEvent *event)

@@ -107,7 +107,7 @@ private:
     // move, is still undone to where it started.
     QMap<GraphicsFlexibleFrame *, ItemShape> pressShapes;
 
-    // The selection while a move is handled (see mouseMoveEvent).
-    QList<GraphicsFlexibleFrame *> keptSelection;
-    bool selectionKept = false;
+    // The selection until it changes (see selectedFlexFrame).
+    mutable QList<GraphicsFlexibleFrame *> keptSelection;
+    mutable bool selectionKept = false;
 };
