@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QWindow>
 #include <QGraphicsRectItem>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -176,6 +178,75 @@ private slots:
         scene.destructGrid();
         QVERIFY(scene.gridLines.isEmpty());
         QCOMPARE(scene.workArea->scene(), &scene);
+    }
+
+    // The work-area outline's dots keep their places on the work area when
+    // a paint covers only part of it: a smaller device (a view's own pixmap,
+    // not its window), one cut off at the outline's middle, only a part of
+    // it repainted. What each paint shows is what a paint of the whole
+    // outline shows there.
+    void workAreaOutlineKeepsItsDots_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("origin");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("exposed");
+        const QRect view(0, 0, 729, 522);
+        const auto add = [&](const char *name, double scale, QPointF origin, QRect window, QRect exposed) {
+            QTest::newRow(name) << scale << origin << window << exposed;
+        };
+        // Zoomed in four times: a pen thinner than a pixel.
+        const double zoomed = 5.64708;
+        const QPoint far(int(400 * zoomed) + 15 - view.width(), int(300 * zoomed) + 15 - view.height());
+        add("top-left corner", zoomed, {10, 10}, view.translated(10, 10), view);
+        add("left edge, a third down", zoomed, {10, 10}, view.translated(10, 130), view);
+        add("top edge, a way right", zoomed, {10, 10}, view.translated(97, 10), view);
+        add("bottom-right corner", zoomed, {10, 10}, view.translated(far), view);
+        add("a part of the left edge repainted", zoomed, {10, 10}, view.translated(10, 130), {0, 37, 100, 101});
+        // The work area's corner between pixels.
+        add("top-left corner, off the pixel grid", 2.8913, {10.25, 10.37}, view.translated(10, 10), view);
+        add("left edge, off the pixel grid", 2.8913, {10.25, 10.37}, view.translated(10, 130), view);
+        // A pen wider than a pixel, which Qt dashes along the whole line.
+        add("left edge, wide pen", 14.3, {10, 10}, view.translated(10, 130), view);
+    }
+    void workAreaOutlineKeepsItsDots()
+    {
+        QFETCH(double, scale);
+        QFETCH(QPointF, origin);
+        QFETCH(QRect, window);
+        QFETCH(QRect, exposed);
+        MainScene scene;
+        scene.setMovableRange(QSize(400, 300));
+        scene.createGrid();
+        // Paints the frame as a view does, the work area's corner at corner
+        // of a device of the given size, only over painted.
+        const auto paint = [&](const QSize &size, const QPointF &corner, const QRect &painted) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::lightGray);
+            QPainter painter(&image);
+            painter.setClipRect(painted);
+            const QTransform toDevice = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(corner.x(), corner.y());
+            painter.setWorldTransform(toDevice);
+            QStyleOptionGraphicsItem option;
+            option.exposedRect = toDevice.inverted().mapRect(QRectF(painted)) & scene.workArea->boundingRect();
+            scene.workArea->paint(&painter, &option);
+            return image;
+        };
+        const QSize wholeSize(int(400 * scale) + 20, int(300 * scale) + 20);
+        QVERIFY(QRect(QPoint(0, 0), wholeSize).contains(window));
+        const QImage whole = paint(wholeSize, origin, QRect(QPoint(0, 0), wholeSize));
+        const QImage part = paint(window.size(), origin - window.topLeft(), exposed);
+        int outline = 0;
+        int moved = 0;
+        for (int y = exposed.top(); y <= exposed.bottom(); ++y) {
+            for (int x = exposed.left(); x <= exposed.right(); ++x) {
+                const QRgb shown = whole.pixel(x + window.left(), y + window.top());
+                outline += shown != qRgb(255, 255, 255) && shown != QColor(Qt::lightGray).rgb() ? 1 : 0;
+                moved += part.pixel(x, y) != shown ? 1 : 0;
+            }
+        }
+        QVERIFY(outline > 0);
+        QCOMPARE(moved, 0);
     }
 
     void clickSelectsAndReportsTheFrame()

@@ -2,6 +2,7 @@
 #include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
+#include "graphics/pictureCache.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
@@ -13,6 +14,9 @@
 #include <QAbstractButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -242,6 +246,73 @@ private slots:
         QVERIFY2(qAbs(moved.x() - steps.last().x()) < 1 && qAbs(moved.y() - steps.last().y()) < 1,
                  qPrintable(QStringLiteral("moved by (%1, %2)").arg(moved.x()).arg(moved.y())));
         QCOMPARE(scene()->selectedFlexFrame().size(), count);
+    }
+
+    // Zoomed in, with everything selected or nothing, and scrolled after the
+    // zoom, the canvas on the screen is what a fresh paint shows, once the
+    // pictures are sharp at the new scale. The work area's dotted outline
+    // then reaches beyond the view along its left and top edges.
+    void zoomedSelectionIsShownWhole_data()
+    {
+        QTest::addColumn<int>("zooms");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QStringList>("scrolls");
+        QTest::newRow("zoom in once") << 1 << true << QStringList();
+        QTest::newRow("zoom in 4 times") << 4 << true << QStringList();
+        QTest::newRow("zoom in once, scroll down") << 1 << true << QStringList{"down"};
+        QTest::newRow("zoom in 4 times, scroll down twice and right")
+            << 4 << true << QStringList{"down", "down", "right"};
+        QTest::newRow("nothing selected, zoom in 4 times") << 4 << false << QStringList();
+        QTest::newRow("nothing selected, zoom in 4 times, scroll down") << 4 << false << QStringList{"down"};
+    }
+    void zoomedSelectionIsShownWhole()
+    {
+        QFETCH(int, zooms);
+        QFETCH(bool, selected);
+        QFETCH(QStringList, scrolls);
+        const int count = 24;
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths << ItemFixture::drawing(dir, QStringLiteral("zoom%1.svg").arg(i), 30, 20);
+        emit scene()->dropFiles(paths);
+        const QList<ItemInfo *> items = DataManager::getInstance()->ImageItem();
+        QCOMPARE(items.size(), count);
+        scene()->unselect();
+        for (int i = 0; i < count; ++i)
+            CanvasFixture::place(items.at(i)->frame, QRectF(QPointF(20 + i % 8 * 12.5, 20 + i / 8 * 9.5), QSizeF(30, 20)));
+        view()->setFocus();
+        if (selected)
+            QTest::keyClick(view()->viewport(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(scene()->selectedFlexFrame().size(), selected ? count : 0);
+        QTRY_COMPARE(PictureCache::sharpeningsUnderWay(), 0);
+        QTRY_COMPARE(staleSpots(), 0);
+
+        for (int i = 0; i < zooms; ++i)
+            view()->zoomIn();
+        QTRY_COMPARE(PictureCache::sharpeningsUnderWay(), 0);
+        QTRY_COMPARE(staleSpots(), 0);
+        // A click on a scroll bar's arrow moves the pixels shown by a step
+        // and paints only the strip that comes into view.
+        for (const QString &scroll : scrolls) {
+            QScrollBar *bar = scroll == QLatin1String("down") ? view()->verticalScrollBar()
+                                                              : view()->horizontalScrollBar();
+            QVERIFY(bar->isVisible());
+            const int before = bar->value();
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = bar->orientation();
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = option.sliderValue = bar->value();
+            option.singleStep = bar->singleStep();
+            option.pageStep = bar->pageStep();
+            const QRect arrow = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                             QStyle::SC_ScrollBarAddLine, bar);
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, arrow.center());
+            QCOMPARE(bar->value(), before + bar->singleStep());
+            QTRY_COMPARE(PictureCache::sharpeningsUnderWay(), 0);
+            QTRY_COMPARE(staleSpots(), 0);
+        }
     }
 
     // A project opened over another, of a few frames or of many, is shown as

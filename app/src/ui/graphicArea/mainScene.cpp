@@ -3,6 +3,7 @@
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/groupInfo.h"
 #include "graphics/sizeGrip.h"
+#include "ui/graphicArea/workAreaFrame.h"
 
 #include <QAction>
 #include <QDebug>
@@ -32,7 +33,7 @@ GraphicsFlexibleFrame *asFrame(QGraphicsItem *item)
 
 MainScene::MainScene(QObject *parent)
     : QGraphicsScene(parent)
-    , workArea(new QGraphicsRectItem(0, 0, 0, 0))
+    , workArea(new WorkAreaFrame)
 {
     // Qt's tree index walks its list of items that ignore transformations at
     // every paint and hit test, looking up each one's top-level item in a
