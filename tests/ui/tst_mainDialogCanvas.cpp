@@ -84,6 +84,21 @@ private:
         return marks;
     }
 
+    // count drawings dropped on the canvas and laid out overlapping with
+    // nothing selected, as a project opens.
+    QList<ItemInfo *> dropOverlapping(const QString &name, int count)
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths << ItemFixture::drawing(dir, name.arg(i), 30, 20);
+        emit scene()->dropFiles(paths);
+        const QList<ItemInfo *> items = DataManager::getInstance()->ImageItem();
+        scene()->unselect();
+        for (int i = 0; i < items.size(); ++i)
+            CanvasFixture::place(items.at(i)->frame, QRectF(QPointF(20 + i % 8 * 12.5, 20 + i / 8 * 9.5), QSizeF(30, 20)));
+        return items;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -217,16 +232,8 @@ private slots:
     void wholeSelectionDragLeavesAFreshPicture()
     {
         QFETCH(int, count);
-        QStringList paths;
-        for (int i = 0; i < count; ++i)
-            paths << ItemFixture::drawing(dir, QStringLiteral("part%1.svg").arg(i), 30, 20);
-        emit scene()->dropFiles(paths);
-        const QList<ItemInfo *> items = DataManager::getInstance()->ImageItem();
+        const QList<ItemInfo *> items = dropOverlapping(QStringLiteral("part%1.svg"), count);
         QCOMPARE(items.size(), count);
-        // Overlapping, laid out with nothing selected, as a project opens.
-        scene()->unselect();
-        for (int i = 0; i < count; ++i)
-            CanvasFixture::place(items.at(i)->frame, QRectF(QPointF(20 + i % 8 * 12.5, 20 + i / 8 * 9.5), QSizeF(30, 20)));
         view()->setFocus();
         QTest::keyClick(view()->viewport(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(scene()->selectedFlexFrame().size(), count);
@@ -271,15 +278,7 @@ private slots:
         QFETCH(bool, selected);
         QFETCH(QStringList, scrolls);
         const int count = 24;
-        QStringList paths;
-        for (int i = 0; i < count; ++i)
-            paths << ItemFixture::drawing(dir, QStringLiteral("zoom%1.svg").arg(i), 30, 20);
-        emit scene()->dropFiles(paths);
-        const QList<ItemInfo *> items = DataManager::getInstance()->ImageItem();
-        QCOMPARE(items.size(), count);
-        scene()->unselect();
-        for (int i = 0; i < count; ++i)
-            CanvasFixture::place(items.at(i)->frame, QRectF(QPointF(20 + i % 8 * 12.5, 20 + i / 8 * 9.5), QSizeF(30, 20)));
+        QCOMPARE(dropOverlapping(QStringLiteral("zoom%1.svg"), count).size(), count);
         view()->setFocus();
         if (selected)
             QTest::keyClick(view()->viewport(), Qt::Key_A, Qt::ControlModifier);
