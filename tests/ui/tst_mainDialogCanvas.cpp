@@ -255,6 +255,32 @@ private slots:
         QCOMPARE(scene()->selectedFlexFrame().size(), count);
     }
 
+    // A drag of many frames whose release never came (the mouse taken away
+    // meanwhile) leaves their handles to Qt again at the next nudge: nothing
+    // of them stays behind where they were.
+    void handlesOfALostDragFollowTheNextNudge()
+    {
+        const QList<ItemInfo *> items = dropOverlapping(QStringLiteral("lost%1.svg"), 40);
+        QCOMPARE(items.size(), 40);
+        view()->setFocus();
+        QTest::keyClick(view()->viewport(), Qt::Key_A, Qt::ControlModifier);
+        QTRY_COMPARE(staleSpots(), 0);
+
+        const QPointF from = items.last()->frame->curRect.topLeft() + QPointF(4, 4);
+        ViewMouse::press(view(), from);
+        ViewMouse::move(view(), from + QPointF(3, 2));
+        QTRY_COMPARE(staleSpots(), 0);
+        QVERIFY(items.first()->frame->handlesAreLifted());
+        QVERIFY(scene()->mouseGrabberItem());
+        scene()->mouseGrabberItem()->ungrabMouse();
+
+        QTest::keyClick(view()->viewport(), Qt::Key_Up);
+        QTRY_COMPARE(staleSpots(), 0);
+        QVERIFY(!items.first()->frame->handlesAreLifted());
+        ViewMouse::release(view(), from + QPointF(3, 2));
+        QTRY_COMPARE(staleSpots(), 0);
+    }
+
     // Zoomed in, with everything selected or nothing, and scrolled after the
     // zoom, the canvas on the screen is what a fresh paint shows, once the
     // pictures are sharp at the new scale. The work area's dotted outline

@@ -1,7 +1,7 @@
 #include "graphics/vectorImageItem.h"
 
-#include "graphics/viewportFlag.h"
 #include "common/memoryHeadroom.h"
+#include "graphics/viewportFlag.h"
 #include "transfer/parserCore.h"
 #include "transfer/unitTransfer.h"
 
