@@ -7,6 +7,7 @@
 
 #include "support/canvasFixture.h"
 #include "support/itemFixture.h"
+#include "support/pixelDifference.h"
 
 #include <QGraphicsView>
 #include <QImage>
@@ -79,18 +80,6 @@ QList<Handle> scattered(int count, quint32 seed, const QRectF &area)
                         filled ? QBrush(Qt::yellow) : QBrush()});
     }
     return handles;
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    }
-    return differing;
 }
 
 } // namespace

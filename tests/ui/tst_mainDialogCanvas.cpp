@@ -9,6 +9,7 @@
 
 #include "support/canvasFixture.h"
 #include "support/itemFixture.h"
+#include "support/pixelDifference.h"
 #include "support/simulatedPortList.h"
 
 #include <QAbstractButton>
@@ -52,16 +53,7 @@ private:
     // show: what a repaint left behind.
     int staleSpots() const
     {
-        const QImage shown = shownViewport().convertToFormat(QImage::Format_RGB32);
-        const QImage fresh = view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (shown.size() != fresh.size())
-            return -1;
-        int stale = 0;
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x)
-                stale += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
-        }
-        return stale;
+        return differingPixels(shownViewport(), view()->viewport()->grab().toImage());
     }
 
     // Pixels outside the work area that are not the view's background, in
