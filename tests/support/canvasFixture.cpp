@@ -54,9 +54,9 @@ void move(QWidget *view, QPointF scenePos, int buttons)
     send(view, QEvent::MouseMove, scenePos, Qt::NoButton, buttons, 0);
 }
 
-void release(QWidget *view, QPointF scenePos, int button)
+void release(QWidget *view, QPointF scenePos, int button, int modifiers)
 {
-    send(view, QEvent::MouseButtonRelease, scenePos, button, Qt::NoButton, 0);
+    send(view, QEvent::MouseButtonRelease, scenePos, button, Qt::NoButton, modifiers);
 }
 
 void doubleClick(QWidget *view, QPointF scenePos, int button)

@@ -30,7 +30,7 @@ namespace ViewMouse {
 
 void press(QWidget *view, QPointF scenePos, int button = 1, int modifiers = 0);
 void move(QWidget *view, QPointF scenePos, int buttons = 1);
-void release(QWidget *view, QPointF scenePos, int button = 1);
+void release(QWidget *view, QPointF scenePos, int button = 1, int modifiers = 0);
 void doubleClick(QWidget *view, QPointF scenePos, int button = 1);
 // Press at from, moves in steps to to, release at to.
 void drag(QWidget *view, QPointF from, QPointF to, int steps = 4);

@@ -3,6 +3,7 @@
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
 #include "graphics/pictureCache.h"
+#include "graphics/sizeGrip.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
 #include "ui/mainDialog.h"
@@ -248,8 +249,7 @@ private slots:
     }
 
     // A drag of many frames whose release never came (the mouse taken away
-    // meanwhile) leaves their handles to Qt again at the next nudge: nothing
-    // of them stays behind where they were.
+    // meanwhile) leaves nothing of their handles behind at the next nudge.
     void handlesOfALostDragFollowTheNextNudge()
     {
         const QList<ItemInfo *> items = dropOverlapping(QStringLiteral("lost%1.svg"), 40);
@@ -268,8 +268,82 @@ private slots:
 
         QTest::keyClick(view()->viewport(), Qt::Key_Up);
         QTRY_COMPARE(staleSpots(), 0);
-        QVERIFY(!items.first()->frame->handlesAreLifted());
         ViewMouse::release(view(), from + QPointF(3, 2));
+        QTRY_COMPARE(staleSpots(), 0);
+    }
+
+    // Every edit that moves, reshapes, deselects or removes selected
+    // frames leaves on the screen what a fresh paint shows: with a few
+    // frames selected, whose handles Qt keeps account of, and with many,
+    // whose handles stay out of Qt's walk between gestures too.
+    void editsOfManySelectedFramesLeaveAFreshPicture_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("edit");
+        for (const int count : {3, 40}) {
+            for (const char *edit : {"nudge", "resize", "rotate", "undo drag", "click beside", "ctrl-click",
+                                     "delete", "new project"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 frames, %2").arg(count).arg(QLatin1String(edit))))
+                    << count << QString::fromLatin1(edit);
+        }
+    }
+    void editsOfManySelectedFramesLeaveAFreshPicture()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, edit);
+        const QList<ItemInfo *> items = dropOverlapping(QStringLiteral("many%1.svg"), count);
+        QCOMPARE(items.size(), count);
+        view()->setFocus();
+        QTest::keyClick(view()->viewport(), Qt::Key_A, Qt::ControlModifier);
+        QTRY_COMPARE(staleSpots(), 0);
+        GraphicsFlexibleFrame *last = items.last()->frame;
+        QCOMPARE(last->handlesAreLifted(), count >= MainScene::ManyFrames);
+
+        // A handle of the topmost frame, in scene millimetres.
+        const auto handleAt = [last](int code) {
+            for (const GraphicsFlexibleFrame::HandlePlace &place : last->handlePlaces()) {
+                if (place.code == code)
+                    return last->mapToScene(place.at);
+            }
+            return QPointF();
+        };
+        const QPointF placed = last->curRect.topLeft();
+        const QPointF onFrame = placed + QPointF(4, 4);
+        if (edit == QLatin1String("nudge")) {
+            QTest::keyClick(view()->viewport(), Qt::Key_Up);
+            QTest::keyClick(view()->viewport(), Qt::Key_Right, Qt::ControlModifier);
+        } else if (edit == QLatin1String("resize")) {
+            const QPointF corner = handleAt(SizeGrip::BottomRight);
+            ViewMouse::drag(view(), corner, corner + QPointF(9, 6));
+            QVERIFY(last->curRect.width() > 30.5);
+        } else if (edit == QLatin1String("rotate")) {
+            const QPointF top = handleAt(SizeGrip::Rotate);
+            ViewMouse::drag(view(), top, top + QPointF(12, 3));
+            QVERIFY(last->angle != 0.0);
+        } else if (edit == QLatin1String("undo drag")) {
+            ViewMouse::drag(view(), onFrame, onFrame + QPointF(7, 5));
+            QTRY_COMPARE(staleSpots(), 0);
+            auto *undo = window->findChild<QAbstractButton *>(QStringLiteral("UndoButton"));
+            QVERIFY(undo);
+            QTest::mouseClick(undo, Qt::LeftButton);
+            QCOMPARE(last->curRect.topLeft(), placed);
+        } else if (edit == QLatin1String("click beside")) {
+            const QPointF beside = scene()->workArea->rect().bottomRight() - QPointF(10, 10);
+            ViewMouse::press(view(), beside);
+            ViewMouse::release(view(), beside);
+            QVERIFY(scene()->selectedFlexFrame().isEmpty());
+        } else if (edit == QLatin1String("ctrl-click")) {
+            ViewMouse::press(view(), onFrame, 1, Qt::ControlModifier);
+            ViewMouse::release(view(), onFrame, 1, Qt::ControlModifier);
+            QVERIFY(!last->isSelected());
+        } else if (edit == QLatin1String("delete")) {
+            QTest::keyClick(view()->viewport(), Qt::Key_Delete);
+            QCOMPARE(DataManager::getInstance()->ImageItem().size(), 0);
+        } else {
+            DataManager::getInstance()->isSaved = true;
+            QTest::keyClick(view()->viewport(), Qt::Key_N, Qt::ControlModifier);
+            QVERIFY(DataManager::getInstance()->ImageItem().isEmpty());
+        }
         QTRY_COMPARE(staleSpots(), 0);
     }
 

@@ -29,14 +29,19 @@ bool finite(const QPointF &p)
 
 GraphicsFlexibleFrame::GraphicsFlexibleFrame(QGraphicsItem *centred)
 {
-    setFlags(ItemIsMovable | ItemIsSelectable);
+    // Geometry changes are told so that lifted handles are repainted.
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
     for (int code : HandleOrder)
         handles << new SizeGrip(code, this);
     setCenteredItem(centred);
     showHandles(false);
 }
 
-GraphicsFlexibleFrame::~GraphicsFlexibleFrame() = default;
+GraphicsFlexibleFrame::~GraphicsFlexibleFrame()
+{
+    // Qt repaints a deleted item only where it last drew it itself.
+    repaintViewsWholeIfLifted();
+}
 
 void GraphicsFlexibleFrame::setCenteredItem(QGraphicsItem *item)
 {
@@ -193,13 +198,6 @@ void GraphicsFlexibleFrame::updateMatrix()
     rotateMatrix.rotate(angle);
     rotateMatrix.translate(-anchor.x(), -anchor.y());
     scaleMatrix = QTransform(scaleX, 0.0, 0.0, scaleY, curRect.x(), curRect.y());
-    // Handles still lifted for a drag whose release never came (the mouse
-    // taken away meanwhile): Qt would repaint them only where it last drew
-    // them itself.
-    if (handlesLifted && !(scene() && scene()->mouseGrabberItem())) {
-        liftHandles(false);
-        repaintWhereShown();
-    }
     // Set in one step: going through the identity first would count as two
     // changes of geometry, each dirtying the frame and its picture, even
     // when the transform stays what it was, as at every move of a drag.
@@ -212,6 +210,7 @@ void GraphicsFlexibleFrame::updateHandleItemPositions()
     const double y = baseRect.y();
     const double w = baseRect.width();
     const double h = baseRect.height();
+    repaintViewsWholeIfLifted();
     places.clear();
     for (SizeGrip *grip : handles) {
         QPointF position;
@@ -399,9 +398,30 @@ void GraphicsFlexibleFrame::paint(QPainter *painter, const QStyleOptionGraphicsI
 
 QVariant GraphicsFlexibleFrame::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (change == ItemSelectedChange) {
+    switch (change) {
+    case ItemSelectedChange:
+        repaintViewsWholeIfLifted();
         liftHandles(false);
         showHandles(!isSelected());
+        break;
+    case ItemPositionChange:
+    case ItemTransformChange:
+        // While anything listens to the scene's changed() (the editor bar
+        // does), Qt repaints the place a moved frame leaves only as far as
+        // the frame reached, not where its handles, which keep their size
+        // in view pixels, stood beyond it.
+        if (handlesLifted)
+            repaintViewsWholeIfLifted();
+        else if (isSelected())
+            repaintWhereShown();
+        break;
+    case ItemVisibleChange:
+    case ItemSceneChange:
+    case ItemParentChange:
+        repaintViewsWholeIfLifted();
+        break;
+    default:
+        break;
     }
     return value;
 }
@@ -413,6 +433,22 @@ void GraphicsFlexibleFrame::liftHandles(bool lifted)
     handlesLifted = lifted;
     for (SizeGrip *grip : handles)
         grip->setFlag(ItemHasNoContents, lifted);
+}
+
+// Qt repaints lifted handles nowhere, neither where they were nor where they
+// go; nor does it know where they were last drawn, which it repaints when they
+// are set down and hidden. Telling the scene that all of it changed costs the
+// same for one frame as for a thousand: Qt keeps no account item by item
+// until the views have painted, and the handles of a frame at the work
+// area's edge reach beyond the scene, so the viewports repaint whole too.
+void GraphicsFlexibleFrame::repaintViewsWholeIfLifted() const
+{
+    QGraphicsScene *canvas = scene();
+    if (!handlesLifted || !canvas)
+        return;
+    canvas->update();
+    for (QGraphicsView *view : canvas->views())
+        view->viewport()->update();
 }
 
 void GraphicsFlexibleFrame::showHandles(bool shown)

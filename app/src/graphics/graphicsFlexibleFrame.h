@@ -74,13 +74,15 @@ public:
     };
     const QVarLengthArray<HandlePlace, 9> &handlePlaces() const { return places; }
 
-    // While many frames move together, the views repaint whole at every move
-    // and the editing view draws the handles over everything itself; Qt
-    // would still place each handle item and save and restore the painter
-    // around its paint, for nothing. Lifted handles count as having no
-    // contents, so Qt passes them by and no longer repaints where they were:
-    // whoever sets them down repaints the views. A change of selection sets
-    // them down, and so does a new placement once no drag holds the mouse.
+    // With many frames selected, the editing view draws their handles over
+    // everything itself (see MainView::drawForeground); Qt would still
+    // place each handle item at every paint, save and restore the painter
+    // around its paint and, while the frames move, add each handle's old
+    // and new place to its dirty region, for nothing. Lifted handles count
+    // as having no contents, so Qt passes them by and no longer repaints
+    // where they were: while they are lifted, any change of the frame's
+    // place, transform, visibility, scene or selection repaints the views
+    // whole. A change of selection sets them down.
     void liftHandles(bool lifted);
     bool handlesAreLifted() const { return handlesLifted; }
 
@@ -121,6 +123,7 @@ protected:
 private:
     void showHandles(bool shown);
     void keepMinimumSize();
+    void repaintViewsWholeIfLifted() const;
 
     OutlineCache outline;
     QVector<SizeGrip *> handles;

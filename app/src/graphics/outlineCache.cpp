@@ -48,32 +48,36 @@ QVector<Span> coveredRuns(const QImage &coverage, QPoint offset)
     QVector<Span> runs;
     QVector<int> above; // indices into runs that reach the previous row
     QVector<int> current;
-    for (int y = 0; y < coverage.height(); ++y) {
+    // Asked once: QImage answers its size through a call into Qt each time.
+    const int width = coverage.width();
+    const int height = coverage.height();
+    for (int y = 0; y < height; ++y) {
         const uchar *row = coverage.constScanLine(y);
         current.clear();
         int next = 0;
-        for (int x = 0; x < coverage.width();) {
+        for (int x = 0; x < width;) {
             const uchar covered = row[x];
             if (!covered) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < coverage.width() && row[x] == covered)
+            while (x < width && row[x] == covered)
                 ++x;
             const int left = start + offset.x();
-            const int width = x - start;
+            const int runWidth = x - start;
             while (next < above.size() && runs.at(above.at(next)).pixels.left() < left)
                 ++next;
             if (next < above.size() && runs.at(above.at(next)).pixels.left() == left
-                && runs.at(above.at(next)).pixels.width() == width && runs.at(above.at(next)).coverage == covered) {
+                && runs.at(above.at(next)).pixels.width() == runWidth
+                && runs.at(above.at(next)).coverage == covered) {
                 QRect &joined = runs[above.at(next)].pixels;
                 joined.setHeight(joined.height() + 1);
                 current.append(above.at(next));
                 ++next;
             } else {
                 current.append(runs.size());
-                runs.append({QRect(left, y + offset.y(), width, 1), covered});
+                runs.append({QRect(left, y + offset.y(), runWidth, 1), covered});
             }
         }
         above.swap(current);

@@ -427,14 +427,26 @@ void PictureCache::drawScaled(QPainter *painter, const QTransform &transform, co
     markUsed();
     const QTransform toItem = QTransform::fromTranslate(-phase.x(), -phase.y()) * shape.inverted()
                               * QTransform::fromTranslate(bounds.left(), bounds.top());
-    painter->save();
+    const QRect margin = transform.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    // A zoom draws every picture in view so; the painter's whole state saved
+    // and restored for each cost more than its clip and hint set back by
+    // hand, which a painter that clips nothing yet allows.
+    const bool clipped = painter->hasClipping();
+    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    if (clipped)
+        painter->save();
     painter->setWorldTransform(QTransform());
-    painter->setClipRect(transform.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1),
-                         Qt::IntersectClip);
+    painter->setClipRect(margin, Qt::IntersectClip);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setWorldTransform(toItem * transform);
     painter->drawImage(QPointF(), pixels);
-    painter->restore();
+    if (clipped) {
+        painter->restore();
+        return;
+    }
+    painter->setClipRect(QRect(), Qt::NoClip);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter->setWorldTransform(transform);
 }
 
 void PictureCache::clear()

@@ -330,8 +330,6 @@ void MainScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 
 void MainScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    // Left lifted if the last drag lost its release; the press looks for them.
-    setHandlesDown();
     pressWithHandlesOnTop(event, [this, event] { QGraphicsScene::mousePressEvent(event); });
 
     if (event->button() == Qt::RightButton) {
@@ -412,10 +410,10 @@ void MainScene::moveSelected(QGraphicsSceneMouseEvent *event)
 // bookkeeping took far longer than the paint itself, which covers nearly the
 // whole view anyway. When that many frames move together, the scene and its
 // views repaint whole, and the frames' handles are lifted out of Qt's walk
-// until the release.
+// (the editing view lifts them at its paint too, but the drag may come
+// first).
 void MainScene::moveRepainted(QGraphicsSceneMouseEvent *event)
 {
-    constexpr int ManyFrames = 32;
     QGraphicsItem *grabber = mouseGrabberItem();
     const bool bodyDrag = grabber && grabber->type() != SizeGrip::Type;
     const QList<GraphicsFlexibleFrame *> moving = bodyDrag ? selectedFlexFrame() : QList<GraphicsFlexibleFrame *>();
@@ -440,24 +438,9 @@ void MainScene::repaintWhole()
         view->viewport()->update();
 }
 
-// The handles a drag of many frames lifted (see moveRepainted) go back to
-// Qt, which repaints them only where it last drew them itself: the views
-// repaint whole once.
-void MainScene::setHandlesDown()
-{
-    bool lifted = false;
-    for (GraphicsFlexibleFrame *frame : selectedFlexFrame()) {
-        lifted = lifted || frame->handlesAreLifted();
-        frame->liftHandles(false);
-    }
-    if (lifted)
-        repaintWhole();
-}
-
 void MainScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsScene::mouseReleaseEvent(event);
-    setHandlesDown();
     if (event->button() == Qt::RightButton)
         return;
     const QList<GraphicsFlexibleFrame *> frames = selectedFlexFrame();

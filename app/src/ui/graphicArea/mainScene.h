@@ -46,6 +46,11 @@ public:
     void allSelect();
     void unselect();
 
+    // From this many selected frames on, their handles are lifted out of
+    // Qt's walk (GraphicsFlexibleFrame::liftHandles) and a drag of them
+    // repaints the views whole.
+    static constexpr int ManyFrames = 32;
+
     // Tells the scene that all of it changed, which stops the per-item
     // bookkeeping until the views have painted, and repaints every view
     // whole: the handles of a frame at the edge reach beyond the scene.
@@ -99,7 +104,6 @@ private:
     void showContextMenu(QGraphicsSceneMouseEvent *event);
     void moveSelected(QGraphicsSceneMouseEvent *event);
     void moveRepainted(QGraphicsSceneMouseEvent *event);
-    void setHandlesDown();
     void pressWithHandlesOnTop(QGraphicsSceneMouseEvent *event, const std::function<void()> &deliver);
 
     // Geometry of the frames selected when the last drag began, so that a

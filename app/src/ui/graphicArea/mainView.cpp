@@ -94,13 +94,19 @@ void MainView::resizeEvent(QResizeEvent *event)
 // own paint in the stacking order is left out in this view (SizeGrip::paint),
 // since it would only be drawn over. A handle keeps its size in view pixels:
 // only its place follows the frame's transform, and one outside the part
-// repainted adds nothing.
+// repainted adds nothing. With many frames selected, their handle items are
+// lifted out of Qt's walk, as long as no other view shown draws them.
 void MainView::drawForeground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsView::drawForeground(painter, rect);
     auto *canvas = qobject_cast<MainScene *>(scene());
     if (!canvas)
         return;
+    const QList<GraphicsFlexibleFrame *> selected = canvas->selectedFlexFrame();
+    if (selected.size() >= MainScene::ManyFrames && onlyViewDrawingHandles()) {
+        for (GraphicsFlexibleFrame *frame : selected)
+            frame->liftHandles(true);
+    }
     const QTransform toViewport = viewportTransform();
     const QRectF exposed = toViewport.mapRect(rect).adjusted(-1, -1, 1, 1);
     painter->save();
@@ -108,7 +114,7 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
     {
         HandleMarks marks(painter);
         const QRectF handle = SizeGrip::bounds();
-        for (GraphicsFlexibleFrame *frame : canvas->selectedFlexFrame()) {
+        for (GraphicsFlexibleFrame *frame : selected) {
             const QTransform toDevice = frame->sceneTransform() * toViewport;
             for (const GraphicsFlexibleFrame::HandlePlace &place : frame->handlePlaces()) {
                 const QRectF placed = handle.translated(toDevice.map(place.at));
@@ -118,6 +124,18 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
         }
     }
     painter->restore();
+}
+
+// Another view shown that leaves the handles to Qt (the position-confirm
+// view) would not show lifted handles.
+bool MainView::onlyViewDrawingHandles() const
+{
+    for (QGraphicsView *other : scene()->views()) {
+        if (other != this && other->isVisible()
+            && !other->viewport()->property(SizeGrip::DrawnOnTopProperty).toBool())
+            return false;
+    }
+    return true;
 }
 
 void MainView::wheelEvent(QWheelEvent *event)

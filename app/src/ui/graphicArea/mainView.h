@@ -35,6 +35,7 @@ protected:
 
 private:
     void showSize(double width, double height);
+    bool onlyViewDrawingHandles() const;
 
     QSize fittedViewSize;
 };
