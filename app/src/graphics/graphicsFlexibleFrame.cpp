@@ -29,8 +29,7 @@ bool finite(const QPointF &p)
 
 GraphicsFlexibleFrame::GraphicsFlexibleFrame(QGraphicsItem *centred)
 {
-    // Geometry changes are told so that lifted handles are repainted.
-    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
+    setFlags(ItemIsMovable | ItemIsSelectable);
     for (int code : HandleOrder)
         handles << new SizeGrip(code, this);
     setCenteredItem(centred);
@@ -201,7 +200,19 @@ void GraphicsFlexibleFrame::updateMatrix()
     // Set in one step: going through the identity first would count as two
     // changes of geometry, each dirtying the frame and its picture, even
     // when the transform stays what it was, as at every move of a drag.
-    setTransform(scaleMatrix * rotateMatrix);
+    const QTransform placed = scaleMatrix * rotateMatrix;
+    if (placed == transform())
+        return;
+    // While anything listens to the scene's changed() (the editor bar
+    // does), Qt repaints the place a moved frame leaves only as far as the
+    // frame reached, not where its handles, which keep their size in view
+    // pixels, stood beyond it. A drag of the frame itself moves it by its
+    // position, repainted by the scene (MainScene::moveRepainted).
+    if (handlesLifted)
+        repaintViewsWholeIfLifted();
+    else if (isSelected())
+        repaintWhereShown();
+    setTransform(placed);
 }
 
 void GraphicsFlexibleFrame::updateHandleItemPositions()
@@ -403,17 +414,6 @@ QVariant GraphicsFlexibleFrame::itemChange(GraphicsItemChange change, const QVar
         repaintViewsWholeIfLifted();
         liftHandles(false);
         showHandles(!isSelected());
-        break;
-    case ItemPositionChange:
-    case ItemTransformChange:
-        // While anything listens to the scene's changed() (the editor bar
-        // does), Qt repaints the place a moved frame leaves only as far as
-        // the frame reached, not where its handles, which keep their size
-        // in view pixels, stood beyond it.
-        if (handlesLifted)
-            repaintViewsWholeIfLifted();
-        else if (isSelected())
-            repaintWhereShown();
         break;
     case ItemVisibleChange:
     case ItemSceneChange:
