@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double SmallestSide = 30.0;
@@ -17,6 +19,29 @@ constexpr double ZoomInFactor = 0.8;
 constexpr double ZoomOutFactor = 1.2;
 // One degree of wheel turn changes the visible size by 1/225.
 constexpr double WheelDegreesPerUnit = 225.0;
+
+// Whether any of the frame's handles, placed through toDevice, can reach
+// into exposed (in device pixels).
+bool placesReach(const GraphicsFlexibleFrame &frame, const QTransform &toDevice, const QRectF &exposed)
+{
+    const auto &places = frame.handlePlaces();
+    if (places.isEmpty())
+        return false;
+    double left = places.first().at.x();
+    double right = left;
+    double top = places.first().at.y();
+    double bottom = top;
+    for (const GraphicsFlexibleFrame::HandlePlace &place : places) {
+        left = std::min(left, place.at.x());
+        right = std::max(right, place.at.x());
+        top = std::min(top, place.at.y());
+        bottom = std::max(bottom, place.at.y());
+    }
+    const QRectF handle = SizeGrip::bounds();
+    const QRectF held = toDevice.mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
+    return held.adjusted(handle.left() - 1, handle.top() - 1, handle.right() + 1, handle.bottom() + 1)
+        .intersects(exposed);
+}
 
 } // namespace
 
@@ -116,6 +141,11 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
         const QRectF handle = SizeGrip::bounds();
         for (GraphicsFlexibleFrame *frame : selected) {
             const QTransform toDevice = frame->sceneTransform() * toViewport;
+            // A frame whose handles all lie outside the part repainted (a
+            // scroll repaints a strip) is passed by, its places mapped once
+            // as the rectangle holding them.
+            if (!placesReach(*frame, toDevice, exposed))
+                continue;
             for (const GraphicsFlexibleFrame::HandlePlace &place : frame->handlePlaces()) {
                 const QRectF placed = handle.translated(toDevice.map(place.at));
                 if (placed.intersects(exposed))
