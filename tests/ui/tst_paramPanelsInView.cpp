@@ -135,11 +135,10 @@ private slots:
             QTest::mouseClick(list.panels[i]->findChild<QPushButton *>(QStringLiteral("MinimizeButton")),
                               Qt::LeftButton);
         }
-        QCoreApplication::processEvents();
-        for (ParamWidget *panel : list.panels) {
-            if (list.inView(panel))
-                QVERIFY(panel->hasTable());
-        }
+        // The layout after the last collapse and the builds it brings may
+        // each take a pass of the event loop.
+        for (ParamWidget *panel : list.panels)
+            QTRY_VERIFY(!list.inView(panel) || panel->hasTable());
     }
 
     // A list whose panels were built as they came into view has the same
