@@ -80,9 +80,10 @@ public:
     // around its paint and, while the frames move, add each handle's old
     // and new place to its dirty region, for nothing. Lifted handles count
     // as having no contents, so Qt passes them by and no longer repaints
-    // where they were: while they are lifted, any change of the frame's
-    // place, transform, visibility, scene or selection repaints the views
-    // whole. A change of selection sets them down.
+    // where they were: while they are lifted, a new transform or a change
+    // of the frame's visibility, scene or selection repaints the views
+    // whole (the moves of a drag are repainted by the scene). A change of
+    // selection sets them down.
     void liftHandles(bool lifted);
     bool handlesAreLifted() const { return handlesLifted; }
 
