@@ -1,3 +1,4 @@
+#include "common/jobGroups.h"
 #include "transfer/processLine.h"
 #include "transfer/processTime.h"
 
@@ -91,6 +92,53 @@ QString describe(const QList<QStringList> &elements)
     return lines.join("\n");
 }
 
+// The time model over the whole list of lines, as it is defined.
+int referenceSeconds(const ProcessTime &estimate)
+{
+    const QList<ProcessLine> lines = estimate.createProcessLineList(estimate.createElementOfPointList());
+    double total = 0.0;
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        const ProcessLine &line = lines.at(i);
+        const ProcessLine &next = lines.at(i + 1);
+        if (line.getSpeed() <= 0)
+            continue;
+        double time = line.calcProcessTime();
+        const double length = line.calcLength();
+        const double nextSpeed = next.getSpeed() / 60.0;
+        double corner = nextSpeed / 500.0;
+        if (length != 0.0 && nextSpeed * corner > length)
+            corner = std::sqrt(4.0 * length / 500.0) - time;
+        if (line.calcAngleTo(next) != 0.0
+            && (line.xDirection() != next.xDirection() || line.yDirection() != next.yDirection()))
+            time += corner;
+        if (std::isfinite(time))
+            total += time;
+    }
+    return int(total);
+}
+
+// A job of count zigzag moves, each a second long and each turn costing two
+// seconds, with a raster row and a change of speed every 1,000 moves, as
+// pieces of a few lines each.
+QList<QStringList> zigzagJob(int count)
+{
+    QList<QStringList> groups {{QStringLiteral("\nM96X400Y800\n"), QStringLiteral("\nG0F3000\n")}};
+    QStringList pieces;
+    for (int i = 0; i < count; ++i) {
+        if (i % 1000 == 0) {
+            pieces << QStringLiteral("G1F%1\nS255").arg(60000 + i);
+            pieces << QStringLiteral("G08P0.1\nG00X10Y%1\nG8 R0\nG8 D0123456789\nG8 R1").arg(i);
+        }
+        pieces << QStringLiteral("G1X%1Y%2").arg(i % 2 == 0 ? 1000 : 0).arg(i * 0.5);
+        if (pieces.size() >= 7) {
+            groups << pieces;
+            pieces.clear();
+        }
+    }
+    groups << pieces << QStringList() << QStringList {QString(), QStringLiteral("~\n")};
+    return groups;
+}
+
 int estimate(const QString &text)
 {
     return ProcessTime(text).calc();
@@ -124,6 +172,8 @@ private slots:
     void directionCodes();
     void lineTypes_data();
     void lineTypes();
+    void longJobIsEstimatedWhole_data();
+    void longJobIsEstimatedWhole();
 };
 
 void TstProcessTime::matcherAgreesWithPatterns_data()
@@ -332,6 +382,30 @@ void TstProcessTime::lineTypes()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(int(lines.first().getType()), type);
     QCOMPARE(int(lines.last().getType()), 0);
+}
+
+// The estimate reads a long job a stretch at a time and its groups piece by
+// piece: the same points and the same seconds as the whole joined text.
+void TstProcessTime::longJobIsEstimatedWhole_data()
+{
+    QTest::addColumn<int>("moves");
+    QTest::newRow("one stretch") << 100;
+    QTest::newRow("just over one stretch") << 4094;
+    QTest::newRow("several stretches") << 12345;
+}
+
+void TstProcessTime::longJobIsEstimatedWhole()
+{
+    QFETCH(int, moves);
+    const QList<QStringList> groups = zigzagJob(moves);
+    const QString text = JobGroups::joined(groups);
+    const ProcessTime fromText(text);
+    const ProcessTime fromGroups(groups);
+    QCOMPARE(fromGroups.createElementOfPointList(), fromText.createElementOfPointList());
+    const int seconds = referenceSeconds(fromText);
+    QVERIFY(seconds >= moves);
+    QCOMPARE(fromText.calc(), seconds);
+    QCOMPARE(fromGroups.calc(), seconds);
 }
 
 QTEST_GUILESS_MAIN(TstProcessTime)

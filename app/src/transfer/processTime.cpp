@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -184,9 +185,135 @@ struct ReaderState {
     void setSeekSpeed(int speed) { seekSpeedText = QString::number(speed); }
 };
 
+// Reads lines into elements, one line at a time, keeping the running state
+// from line to line.
+class PointReader
+{
+public:
+    explicit PointReader(int seekSpeed)
+    {
+        state.setFeedSpeed(InitialFeedSpeed);
+        state.setSeekSpeed(seekSpeed);
+    }
+
+    void read(const LineView &line, QList<QStringList> *elements);
+
+private:
+    const QString rowGNumber = QStringLiteral("1");
+    const QString rowStart0 = QStringLiteral("G8 R0");
+    const QString rowStart1 = QStringLiteral("G8 R1");
+    ReaderState state;
+};
+
+void PointReader::read(const LineView &line, QList<QStringList> *elements)
+{
+    Span first;
+    Span second;
+    Span third;
+    Span whole;
+    if (line.matchTwoGroups(QLatin1Char('F'), first, second)) {
+        const int speed = line.ref(second).toInt();
+        if (line.ref(first).toInt() == 1)
+            state.setFeedSpeed(speed);
+        else
+            state.setSeekSpeed(speed);
+        return;
+    }
+    if (line.matchMove(whole, first, second, third)) {
+        const bool feed = line.ref(first).toInt() == 1;
+        elements->append(pointElement(line.ref(whole).toString(), line.ref(first).toString(),
+                                      line.ref(second).toString(), line.ref(third).toString(),
+                                      feed ? state.feedSpeedText : state.seekSpeedText));
+    }
+    if (line.matchTwoGroups(QLatin1Char('P'), first, second))
+        state.pitch = line.ref(second).toDouble();
+    if (line.matchRapid(first, second)) {
+        state.rasterX = line.ref(first).toDouble();
+        state.rasterY = line.ref(second).toDouble();
+        state.rowStartY = state.rasterY;
+    }
+    if (line.matchRowStart(QLatin1Char('0'), whole)) {
+        const QString x = coordinateText(state.rasterX - RowOverrun);
+        elements->append(pointElement(line.ref(whole).toString(), rowGNumber, x,
+                                      coordinateText(state.rasterY), state.feedSpeedText));
+        // The first row after a rapid position starts where it stands;
+        // every later one first steps down a row on the left.
+        if (state.rasterY != state.rowStartY) {
+            state.rasterY += state.pitch;
+            elements->append(pointElement(rowStart0, rowGNumber, x, coordinateText(state.rasterY),
+                                          state.feedSpeedText));
+            state.rowDataLength = 0;
+        }
+    }
+    if (line.matchRowStart(QLatin1Char('1'), whole)) {
+        const QString x = coordinateText(state.rasterX + state.rowDataLength * state.pitch + RowOverrun);
+        elements->append(pointElement(line.ref(whole).toString(), rowGNumber, x,
+                                      coordinateText(state.rasterY), state.feedSpeedText));
+        state.rasterY += state.pitch;
+        elements->append(pointElement(rowStart1, rowGNumber, x, coordinateText(state.rasterY),
+                                      state.feedSpeedText));
+        state.rowDataLength = 0;
+    }
+    if (line.matchRowData(first))
+        state.rowDataLength += first.to - first.from;
+}
+
+// The time model summed over consecutive lines as they come: each line is
+// counted once its successor is known, so the last one (the return to the
+// origin) never is.
+class TimeTotal
+{
+public:
+    void add(const ProcessLine &line)
+    {
+        if (previous)
+            addTurn(*previous, line);
+        previous = line;
+        ++lines;
+    }
+
+    int seconds() const
+    {
+        if (lines - 1 <= 0 || !std::isfinite(total) || total < 0.0)
+            return 0;
+        if (total >= double(std::numeric_limits<int>::max()))
+            return std::numeric_limits<int>::max();
+        return int(total);
+    }
+
+private:
+    void addTurn(const ProcessLine &current, const ProcessLine &next)
+    {
+        if (current.getSpeed() <= 0)
+            return;
+        double time = current.calcProcessTime();
+        const double length = current.calcLength();
+        const double nextSpeed = next.getSpeed() / 60.0;
+        double corner = nextSpeed / Acceleration;
+        // Too short to reach the next speed from rest: an accelerate-and-brake
+        // profile over the line, less its constant-speed time.
+        if (length != 0.0 && nextSpeed * corner > length)
+            corner = std::sqrt(4.0 * length / Acceleration) - time;
+        const bool turns = current.calcAngleTo(next) != 0.0
+            && (current.xDirection() != next.xDirection() || current.yDirection() != next.yDirection());
+        if (turns)
+            time += corner;
+        if (std::isfinite(time))
+            total += time;
+    }
+
+    std::optional<ProcessLine> previous;
+    qint64 lines = 0;
+    double total = 0.0;
+};
+
 } // namespace
 
-ProcessTime::ProcessTime(const QString &gcode) : gcode(gcode)
+ProcessTime::ProcessTime(const QString &gcode) : pieces({QStringList(gcode)})
+{
+}
+
+ProcessTime::ProcessTime(const QList<QStringList> &groups) : pieces(groups)
 {
 }
 
@@ -195,81 +322,31 @@ void ProcessTime::setSeekSpeed(int speed)
     seekSpeed = speed;
 }
 
-QList<QStringList> ProcessTime::createElementOfPointList() const
+template<typename Visit>
+void ProcessTime::forEachLine(const Visit &visit) const
 {
-    const QString rowGNumber = QStringLiteral("1");
-    const QString rowStart0 = QStringLiteral("G8 R0");
-    const QString rowStart1 = QStringLiteral("G8 R1");
-
-    ReaderState state;
-    state.setFeedSpeed(InitialFeedSpeed);
-    state.setSeekSpeed(seekSpeed);
-
-    QList<QStringList> elements;
-    elements.append(originElement());
-
-    const int textSize = gcode.size();
-    int lineStart = 0;
-    while (lineStart <= textSize) {
-        int lineEnd = gcode.indexOf(QLatin1Char('\n'), lineStart);
-        if (lineEnd < 0)
-            lineEnd = textSize;
-        const LineView line(gcode, lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 1;
-
-        Span first;
-        Span second;
-        Span third;
-        Span whole;
-        if (line.matchTwoGroups(QLatin1Char('F'), first, second)) {
-            const int speed = line.ref(second).toInt();
-            if (line.ref(first).toInt() == 1)
-                state.setFeedSpeed(speed);
-            else
-                state.setSeekSpeed(speed);
-            continue;
-        }
-        if (line.matchMove(whole, first, second, third)) {
-            const bool feed = line.ref(first).toInt() == 1;
-            elements.append(pointElement(line.ref(whole).toString(),
-                                         line.ref(first).toString(),
-                                         line.ref(second).toString(),
-                                         line.ref(third).toString(),
-                                         feed ? state.feedSpeedText : state.seekSpeedText));
-        }
-        if (line.matchTwoGroups(QLatin1Char('P'), first, second))
-            state.pitch = line.ref(second).toDouble();
-        if (line.matchRapid(first, second)) {
-            state.rasterX = line.ref(first).toDouble();
-            state.rasterY = line.ref(second).toDouble();
-            state.rowStartY = state.rasterY;
-        }
-        if (line.matchRowStart(QLatin1Char('0'), whole)) {
-            const QString x = coordinateText(state.rasterX - RowOverrun);
-            elements.append(pointElement(line.ref(whole).toString(), rowGNumber, x,
-                                         coordinateText(state.rasterY), state.feedSpeedText));
-            // The first row after a rapid position starts where it stands;
-            // every later one first steps down a row on the left.
-            if (state.rasterY != state.rowStartY) {
-                state.rasterY += state.pitch;
-                elements.append(pointElement(rowStart0, rowGNumber, x,
-                                             coordinateText(state.rasterY), state.feedSpeedText));
-                state.rowDataLength = 0;
+    // Pieces are joined with line feeds, so a piece always starts a line.
+    for (const QStringList &group : pieces) {
+        for (const QString &piece : group) {
+            const int textSize = piece.size();
+            int lineStart = 0;
+            while (lineStart <= textSize) {
+                int lineEnd = piece.indexOf(QLatin1Char('\n'), lineStart);
+                if (lineEnd < 0)
+                    lineEnd = textSize;
+                visit(LineView(piece, lineStart, lineEnd - lineStart));
+                lineStart = lineEnd + 1;
             }
         }
-        if (line.matchRowStart(QLatin1Char('1'), whole)) {
-            const QString x = coordinateText(state.rasterX + state.rowDataLength * state.pitch + RowOverrun);
-            elements.append(pointElement(line.ref(whole).toString(), rowGNumber, x,
-                                         coordinateText(state.rasterY), state.feedSpeedText));
-            state.rasterY += state.pitch;
-            elements.append(pointElement(rowStart1, rowGNumber, x,
-                                         coordinateText(state.rasterY), state.feedSpeedText));
-            state.rowDataLength = 0;
-        }
-        if (line.matchRowData(first))
-            state.rowDataLength += first.to - first.from;
     }
+}
 
+QList<QStringList> ProcessTime::createElementOfPointList() const
+{
+    PointReader reader(seekSpeed);
+    QList<QStringList> elements;
+    elements.append(originElement());
+    forEachLine([&](const LineView &line) { reader.read(line, &elements); });
     elements.append(originElement());
     return elements;
 }
@@ -291,39 +368,30 @@ QList<ProcessLine> ProcessTime::createProcessLineList(const QList<QStringList> &
     return lines;
 }
 
+// The same as the time model over createProcessLineList(createElementOfPointList()),
+// read a stretch of elements at a time: a job of many photographs has
+// millions of points, and their texts would take hundreds of megabytes.
 int ProcessTime::calc() const
 {
-    const QList<ProcessLine> lines = createProcessLineList(createElementOfPointList());
-    if (lines.size() - 1 <= 0)
-        return 0;
-
-    double total = 0.0;
-    // The last line, the return to the origin, is not counted.
-    for (int i = 0; i + 1 < lines.size(); ++i) {
-        const ProcessLine &current = lines.at(i);
-        const ProcessLine &next = lines.at(i + 1);
-        if (current.getSpeed() <= 0)
-            continue;
-
-        double time = current.calcProcessTime();
-        const double length = current.calcLength();
-        const double nextSpeed = next.getSpeed() / 60.0;
-        double corner = nextSpeed / Acceleration;
-        // Too short to reach the next speed from rest: an accelerate-and-brake
-        // profile over the line, less its constant-speed time.
-        if (length != 0.0 && nextSpeed * corner > length)
-            corner = std::sqrt(4.0 * length / Acceleration) - time;
-        const bool turns = current.calcAngleTo(next) != 0.0
-            && (current.xDirection() != next.xDirection() || current.yDirection() != next.yDirection());
-        if (turns)
-            time += corner;
-        if (std::isfinite(time))
-            total += time;
-    }
-
-    if (!std::isfinite(total) || total < 0.0)
-        return 0;
-    if (total >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return int(total);
+    constexpr int StretchElements = 4096;
+    PointReader reader(seekSpeed);
+    TimeTotal total;
+    QList<QStringList> elements;
+    elements.append(originElement());
+    const auto addLines = [&] {
+        for (const ProcessLine &line : createProcessLineList(elements))
+            total.add(line);
+        // The next stretch's first line starts where this one ends.
+        const QStringList last = elements.last();
+        elements.clear();
+        elements.append(last);
+    };
+    forEachLine([&](const LineView &line) {
+        reader.read(line, &elements);
+        if (elements.size() >= StretchElements)
+            addLines();
+    });
+    elements.append(originElement());
+    addLines();
+    return total.seconds();
 }

@@ -16,6 +16,9 @@ class ProcessTime
 {
 public:
     explicit ProcessTime(const QString &gcode);
+    // The text that joining every piece of every group with line feeds
+    // gives, read piece by piece.
+    explicit ProcessTime(const QList<QStringList> &groups);
 
     void setSeekSpeed(int speed);
 
@@ -27,7 +30,11 @@ public:
     int calc() const;
 
 private:
-    QString gcode;
+    // visit(line) for every line of the text, in order.
+    template<typename Visit>
+    void forEachLine(const Visit &visit) const;
+
+    QList<QStringList> pieces;
     // Job texts set it with their "G0F" parameter line before the first move;
     // a rapid move before that must still take a finite time.
     int seekSpeed = 6000;

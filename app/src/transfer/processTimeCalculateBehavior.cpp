@@ -1,6 +1,5 @@
 #include "transfer/processTimeCalculateBehavior.h"
 
-#include "common/freedMemory.h"
 #include "common/jobGroups.h"
 #include "transfer/processTime.h"
 
@@ -8,20 +7,17 @@
 
 #include <new>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
-// The estimate of the text that makeText gives, or nothing when memory ran
-// out or the text is longer than one string holds: the thread goes on and
-// takes the next request. Whatever the estimate built is freed on return.
-template<typename MakeText>
-std::optional<int> estimateOf(const MakeText &makeText)
+// The estimate, or nothing when memory ran out: the thread goes on and takes
+// the next request. Whatever the estimate built is freed on return.
+template<typename Estimate>
+std::optional<int> estimateOf(const Estimate &estimate)
 {
     try {
-        return ProcessTime(makeText()).calc();
+        return estimate();
     } catch (const std::bad_alloc &) {
-    } catch (const std::length_error &) {
     }
     return std::nullopt;
 }
@@ -30,22 +26,28 @@ std::optional<int> estimateOf(const MakeText &makeText)
 
 void ProcessTimeCalculateBehavior::processStart(QString gcode)
 {
-    const std::optional<int> seconds = estimateOf([&gcode] { return gcode; });
+    const std::optional<int> seconds = estimateOf([&gcode] { return ProcessTime(gcode).calc(); });
     gcode.clear();
     report(seconds);
 }
 
+// The groups are read as they are, without a joined copy of the job. A job
+// longer than one text holds has no estimate, as it cannot be started.
 void ProcessTimeCalculateBehavior::processStart(QList<QStringList> groups)
 {
-    report(estimateOf([&groups] { return JobGroups::joined(groups); }));
+    if (!JobGroups::fitsOneText(groups)) {
+        report(std::nullopt);
+        return;
+    }
+    report(estimateOf([&groups] { return ProcessTime(groups).calc(); }));
 }
 
-// An estimate works through lists as long as the job, megabytes for every
-// photograph in it; this thread's heap would keep that memory once it is
-// freed, so it is handed back before the result goes out.
+// The estimate holds a stretch of the job's points at a time, so this thread
+// keeps little once it is done. Its freed memory is not handed back to the
+// system here: that would hand back the GUI thread's as well, which the next
+// job build then has to fault in page by page.
 void ProcessTimeCalculateBehavior::report(std::optional<int> seconds)
 {
-    FreedMemory::giveBack();
     if (seconds) {
         emit processFinished(*seconds);
         return;
