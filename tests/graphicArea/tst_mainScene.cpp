@@ -293,6 +293,58 @@ private slots:
         QCOMPARE(frame->curRect, QRectF(60, 30, 20, 20));
     }
 
+    // Ctrl+A in the middle of a drag: the frames the drag takes on move from
+    // where they stood then, the one it held goes on by the whole way.
+    void selectAllDuringADrag()
+    {
+        const QList<QRectF> rects {QRectF(10, 10, 20, 20), QRectF(100, 10, 20, 20), QRectF(200, 10, 20, 20)};
+        QList<GraphicsFlexibleFrame *> frames;
+        for (int i = 0; i < rects.size(); ++i)
+            frames << addDrawing(QStringLiteral("frame%1.svg").arg(i), rects.at(i));
+        QVERIFY(!frames.contains(nullptr));
+
+        const QPointF grip(20, 20);
+        ViewMouse::press(canvas->view, grip);
+        ViewMouse::move(canvas->view, grip + QPointF(5, 0));
+        ViewMouse::move(canvas->view, grip + QPointF(10, 5));
+        canvas->scene->allSelect();
+        ViewMouse::move(canvas->view, grip + QPointF(20, 5));
+        ViewMouse::move(canvas->view, grip + QPointF(30, 10));
+        ViewMouse::release(canvas->view, grip + QPointF(30, 10));
+
+        const QList<QPointF> shifts {{30, 10}, {20, 5}, {20, 5}};
+        for (int i = 0; i < frames.size(); ++i) {
+            QCOMPARE(frames.at(i)->curRect, rects.at(i).translated(shifts.at(i)));
+            QCOMPARE(frames.at(i)->pos(), QPointF(0, 0));
+        }
+    }
+
+    // A save in the middle of a drag: the record goes on in a new one, so
+    // that undo comes back to where the file stands.
+    void saveDuringADragStartsANewRecord()
+    {
+        GraphicsFlexibleFrame *frame = addDrawing("logo.svg", QRectF(10, 10, 20, 20));
+        QVERIFY(frame);
+        const int records = canvas->records();
+        ViewMouse::press(canvas->view, QPointF(20, 20));
+        ViewMouse::move(canvas->view, QPointF(25, 20));
+        ViewMouse::move(canvas->view, QPointF(30, 20));
+        DataManager::getInstance()->isSaved = true;
+        ViewMouse::move(canvas->view, QPointF(35, 25));
+        ViewMouse::move(canvas->view, QPointF(40, 30));
+        ViewMouse::release(canvas->view, QPointF(40, 30));
+        QCOMPARE(frame->curRect, QRectF(30, 20, 20, 20));
+        QCOMPARE(canvas->records(), records + 2);
+        QVERIFY(!DataManager::getInstance()->isSaved);
+
+        canvas->manager->undo();
+        QCOMPARE(frame->curRect, QRectF(10, 10, 20, 20));
+        QVERIFY(DataManager::getInstance()->isSaved);
+        canvas->manager->redo();
+        QCOMPARE(frame->curRect, QRectF(30, 20, 20, 20));
+        QVERIFY(!DataManager::getInstance()->isSaved);
+    }
+
     void clickWithoutMoveIsARecordOfItsOwn()
     {
         GraphicsFlexibleFrame *frame = addDrawing("logo.svg", QRectF(10, 10, 20, 20));

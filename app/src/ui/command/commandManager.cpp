@@ -179,9 +179,35 @@ void CommandManager::pasteCommnad(QPointF pos)
 
 void CommandManager::shapeChangeCommand(bool isHead)
 {
-    if (scene->selectedFlexFrame().isEmpty())
+    const QList<GraphicsFlexibleFrame *> frames = scene->selectedFlexFrame();
+    if (frames.isEmpty())
         return;
+    // Where the file was saved decides whether the stack would merge.
+    noteSavedPosition();
+    if (!isHead && continuesUnchanged(frames)) {
+        // The push would merge a record of nothing new: only its redo and
+        // the bookkeeping of a push are left to do. With a thousand frames
+        // the record's two maps took a millisecond at every move of a drag.
+        ShapeChangeCommand::placeAsTheyAre(frames);
+        dataManager->modified();
+        accountedChanges = dataManager->changeCount;
+        return;
+    }
     pushRecord(new ShapeChangeCommand(scene, isHead));
+}
+
+// Whether a continuation of these frames would merge into the last record
+// and leave it as it is. The stack merges a push into the record just below
+// its index unless it stands where the file was saved, and a push drops
+// whatever could be redone, so nothing may lie beyond the index.
+bool CommandManager::continuesUnchanged(const QList<GraphicsFlexibleFrame *> &frames) const
+{
+    const int at = undoStack->index();
+    if (at == 0 || at != undoStack->count() || at == undoStack->cleanIndex())
+        return false;
+    const QUndoCommand *last = undoStack->command(at - 1);
+    return last->id() == ShapeChangeCommand::Id
+        && static_cast<const ShapeChangeCommand *>(last)->holdsAsTheyAre(frames);
 }
 
 void CommandManager::groupCommand()

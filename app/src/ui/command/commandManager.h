@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class DataManager;
+class GraphicsFlexibleFrame;
 class GroupInfo;
 class MainScene;
 class QUndoCommand;
@@ -63,6 +64,7 @@ private:
     // position as the one its file holds, and changes made by others since
     // the last step are noted.
     void noteSavedPosition();
+    bool continuesUnchanged(const QList<GraphicsFlexibleFrame *> &frames) const;
     // Run after an undo or redo that moved the position.
     void accountMove();
 

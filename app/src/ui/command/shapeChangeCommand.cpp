@@ -15,6 +15,33 @@ ShapeChangeCommand::ShapeChangeCommand(MainScene *scene, bool isHead, QUndoComma
 
 ShapeChangeCommand::~ShapeChangeCommand() = default;
 
+namespace {
+
+// Exactly: QRectF's own comparison is fuzzy.
+bool same(const QRectF &a, const QRectF &b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+} // namespace
+
+bool ShapeChangeCommand::holdsAsTheyAre(const QList<GraphicsFlexibleFrame *> &frames) const
+{
+    for (GraphicsFlexibleFrame *frame : frames) {
+        const auto known = newShapes.constFind(frame);
+        if (known == newShapes.constEnd() || !oldShapes.contains(frame) || !same(known->rect, frame->curRect)
+            || known->angle != frame->angle)
+            return false;
+    }
+    return true;
+}
+
+void ShapeChangeCommand::placeAsTheyAre(const QList<GraphicsFlexibleFrame *> &frames)
+{
+    for (GraphicsFlexibleFrame *frame : frames)
+        place(frame, ItemShape{frame->curRect, frame->angle}, false);
+}
+
 void ShapeChangeCommand::place(GraphicsFlexibleFrame *frame, const ItemShape &shape,
                                bool anchorToCentre)
 {

@@ -18,8 +18,18 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 4; }
+    static constexpr int Id = 4;
+    int id() const override { return Id; }
     bool mergeWith(const QUndoCommand *other) override;
+
+    // Whether a continuation built now from these frames would leave this
+    // record as it is once merged in: it knows every one of them, at exactly
+    // the geometry each has now. So it is between the moves of a body drag,
+    // which move the frames by their position and set their geometry at the
+    // release only.
+    bool holdsAsTheyAre(const QList<GraphicsFlexibleFrame *> &frames) const;
+    // What pushing such a continuation does to the frames: its redo.
+    static void placeAsTheyAre(const QList<GraphicsFlexibleFrame *> &frames);
 
     QMap<GraphicsFlexibleFrame *, ItemShape> oldShapes;
     QMap<GraphicsFlexibleFrame *, ItemShape> newShapes;

@@ -59,6 +59,8 @@ MainScene::MainScene(QObject *parent)
     connect(this, &QGraphicsScene::selectionChanged, this, [this] {
         selectionKept = false;
         keptSelection.clear();
+        keptSelectedItems.clear();
+        drag.restart();
     });
 
     qDebug() << QStringLiteral("Scene Init Done.");
@@ -131,16 +133,21 @@ void MainScene::hideGrid()
 // (it does for every one, a selected item removed or deleted included).
 QList<GraphicsFlexibleFrame *> MainScene::selectedFlexFrame() const
 {
+    keepSelection();
+    return keptSelection;
+}
+
+void MainScene::keepSelection() const
+{
     if (selectionKept)
-        return keptSelection;
-    QList<GraphicsFlexibleFrame *> frames;
-    for (QGraphicsItem *item : selectedItems()) {
+        return;
+    keptSelectedItems = selectedItems();
+    keptSelection.clear();
+    for (QGraphicsItem *item : qAsConst(keptSelectedItems)) {
         if (GraphicsFlexibleFrame *frame = asFrame(item))
-            frames.append(frame);
+            keptSelection.append(frame);
     }
-    keptSelection = frames;
     selectionKept = true;
-    return frames;
 }
 
 QList<GraphicsFlexibleFrame *> MainScene::allFlexFrames() const
@@ -330,6 +337,7 @@ void MainScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 
 void MainScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    drag.end();
     pressWithHandlesOnTop(event, [this, event] { QGraphicsScene::mousePressEvent(event); });
 
     if (event->button() == Qt::RightButton) {
@@ -421,14 +429,27 @@ void MainScene::moveRepainted(QGraphicsSceneMouseEvent *event)
         for (GraphicsFlexibleFrame *frame : moving)
             frame->liftHandles(true);
         repaintWhole();
-        QGraphicsScene::mouseMoveEvent(event);
+        deliverMove(event, grabber);
         return;
     }
     for (GraphicsFlexibleFrame *frame : moving)
         frame->repaintWhereShown();
-    QGraphicsScene::mouseMoveEvent(event);
+    deliverMove(event, grabber);
     for (GraphicsFlexibleFrame *frame : moving)
         frame->repaintWhereShown();
+}
+
+void MainScene::deliverMove(QGraphicsSceneMouseEvent *event, QGraphicsItem *grabber)
+{
+    if (!SelectionDrag::takes(grabber)) {
+        QGraphicsScene::mouseMoveEvent(event);
+        return;
+    }
+    keepSelection();
+    // A copy: the drag may select the grabbed item, which drops the kept list.
+    const QList<QGraphicsItem *> selected = keptSelectedItems;
+    drag.move(grabber, selected, event);
+    event->accept();
 }
 
 void MainScene::repaintWhole()
@@ -441,6 +462,8 @@ void MainScene::repaintWhole()
 void MainScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsScene::mouseReleaseEvent(event);
+    if (event->buttons() == Qt::NoButton)
+        drag.end();
     if (event->button() == Qt::RightButton)
         return;
     const QList<GraphicsFlexibleFrame *> frames = selectedFlexFrame();

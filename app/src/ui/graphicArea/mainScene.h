@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "graphics/itemShape.h"
+#include "ui/graphicArea/selectionDrag.h"
 
 #include <functional>
 
@@ -104,6 +105,8 @@ private:
     void showContextMenu(QGraphicsSceneMouseEvent *event);
     void moveSelected(QGraphicsSceneMouseEvent *event);
     void moveRepainted(QGraphicsSceneMouseEvent *event);
+    void deliverMove(QGraphicsSceneMouseEvent *event, QGraphicsItem *grabber);
+    void keepSelection() const;
     void pressWithHandlesOnTop(QGraphicsSceneMouseEvent *event, const std::function<void()> &deliver);
 
     // Geometry of the frames selected when the last drag began, so that a
@@ -113,5 +116,7 @@ private:
 
     // The selection until it changes (see selectedFlexFrame).
     mutable QList<GraphicsFlexibleFrame *> keptSelection;
+    mutable QList<QGraphicsItem *> keptSelectedItems;
     mutable bool selectionKept = false;
+    SelectionDrag drag;
 };
