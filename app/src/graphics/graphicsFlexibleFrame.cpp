@@ -393,11 +393,16 @@ QRectF GraphicsFlexibleFrame::placedShape() const
     return rotation.mapRect(curRect);
 }
 
+quint64 GraphicsFlexibleFrame::paintRound = 1;
+
 void GraphicsFlexibleFrame::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                                   QWidget *widget)
 {
     if (!isSelected())
         return;
+    paintedDevice = painter->device();
+    paintedRound = paintRound;
+    paintedTransform = painter->worldTransform();
     if (brush().style() == Qt::NoBrush && outline.draw(painter, rect(), pen()))
         return;
     // The outline is the selection mark; the base class's dashed highlight

@@ -87,6 +87,18 @@ public:
     void liftHandles(bool lifted);
     bool handlesAreLifted() const { return handlesLifted; }
 
+    // The transform to the device that the frame was painted with while
+    // selected, when that was in the paint now under way on this device;
+    // else null. The editing view draws the handles of the frames it has
+    // just painted from there: their scene transforms, looked up again once
+    // a thousand pictures have been drawn, cost a cache miss or two each.
+    const QTransform *transformPaintedOn(const QPaintDevice *device) const
+    {
+        return paintedDevice == device && paintedRound == paintRound ? &paintedTransform : nullptr;
+    }
+    // Ends the paint under way: what the frames noted of it is forgotten.
+    static void endPaintRound() { ++paintRound; }
+
     // The outline-free shape the frame covers in the work area once its
     // transform is rebuilt from curRect and angle (rotation about the centre
     // of curRect). Placement, the work-area check and the processing range
@@ -130,4 +142,8 @@ private:
     QVector<SizeGrip *> handles;
     QVarLengthArray<HandlePlace, 9> places;
     bool handlesLifted = false;
+    const QPaintDevice *paintedDevice = nullptr;
+    quint64 paintedRound = 0;
+    QTransform paintedTransform;
+    static quint64 paintRound;
 };

@@ -140,7 +140,8 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
         HandleMarks marks(painter);
         const QRectF handle = SizeGrip::bounds();
         for (GraphicsFlexibleFrame *frame : selected) {
-            const QTransform toDevice = frame->sceneTransform() * toViewport;
+            const QTransform *painted = frame->transformPaintedOn(painter->device());
+            const QTransform toDevice = painted ? *painted : frame->sceneTransform() * toViewport;
             // A frame whose handles all lie outside the part repainted (a
             // scroll repaints a strip) is passed by, its places mapped once
             // as the rectangle holding them.
@@ -154,6 +155,7 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
         }
     }
     painter->restore();
+    GraphicsFlexibleFrame::endPaintRound();
 }
 
 // Another view shown that leaves the handles to Qt (the position-confirm
