@@ -267,7 +267,7 @@ public:
     void add(const ProcessLine &line)
     {
         if (previous)
-            addTurn(*previous, line);
+            addMove(*previous, line);
         previous = line;
         ++lines;
     }
@@ -282,7 +282,7 @@ public:
     }
 
 private:
-    void addTurn(const ProcessLine &current, const ProcessLine &next)
+    void addMove(const ProcessLine &current, const ProcessLine &next)
     {
         if (current.getSpeed() <= 0)
             return;
