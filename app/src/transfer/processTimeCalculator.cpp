@@ -1,5 +1,6 @@
 #include "transfer/processTimeCalculator.h"
 
+#include "common/freedMemory.h"
 #include "transfer/processTimeCalculateBehavior.h"
 
 #include <QThread>
@@ -20,6 +21,13 @@ ProcessTimeCalculator::ProcessTimeCalculator()
     setCalculating(false);
     setUpdateRequest(false);
     thread->start(QThread::InheritPriority);
+}
+
+void ProcessTimeCalculator::handBackFreedMemory()
+{
+    // Queued behind the estimate under way: its request, and the job's lines
+    // with it, is freed before the next event of the thread is taken.
+    QMetaObject::invokeMethod(behavior, [] { FreedMemory::giveBack(); }, Qt::QueuedConnection);
 }
 
 ProcessTimeCalculator::~ProcessTimeCalculator()

@@ -24,9 +24,14 @@ public:
 
     void calculate(QString gcode);
     // The job text in groups of pieces: every piece of every group in order,
-    // joined with line feeds. Only the estimation thread joins them, so the
-    // caller's part does not grow with the job.
+    // joined with line feeds. The estimation thread reads them as they are,
+    // so the caller's part does not grow with the job.
     void calculate(QList<QStringList> groups);
+
+    // Hands the memory freed by then back to the system once the estimate
+    // under way, if any, is done: it holds the lines of its job until then,
+    // past a clear of the project that hands back the rest.
+    void handBackFreedMemory();
 
     bool isCalculating() const;
     void setCalculating(bool value);

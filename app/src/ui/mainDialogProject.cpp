@@ -2,6 +2,7 @@
 
 #include "common/dataManager.h"
 #include "graphics/itemInfo.h"
+#include "transfer/processTimeCalculator.h"
 #include "ui/command/commandManager.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/widgets/paramWidget.h"
@@ -189,6 +190,9 @@ void MainDialog::clearCurrentProject()
     // them past the clear.
     estimatedJobText.clear();
     dataManager->freeClearedItems();
+    // An estimate under way still holds the job's lines.
+    if (timeCalculator)
+        timeCalculator->handBackFreedMemory();
 }
 
 void MainDialog::applyProject(int code)
