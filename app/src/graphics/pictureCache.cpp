@@ -1,5 +1,7 @@
 #include "graphics/pictureCache.h"
 
+#include "graphics/coveredPictures.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPainter>
@@ -21,6 +23,9 @@ constexpr qint64 DefaultBudget = qint64(256) * 1024 * 1024;
 // each time: little of it is in view, and its pixels would crowd out the
 // pixels of every other picture.
 constexpr int LargestSide = 4096;
+// Pixels drawn farther out than this are left out of a paint's plan of
+// covered pictures, which counts in ints.
+constexpr double FarthestPlanned = 1e6;
 
 // A band is worth a thread of its own from this many rows on; fewer rows
 // cost more to hand over than they save.
@@ -139,6 +144,7 @@ PictureCache::PictureCache() = default;
 
 PictureCache::~PictureCache()
 {
+    CoveredPictures::forget(this);
     release();
 }
 
@@ -341,6 +347,7 @@ bool PictureCache::takeBands(Prepared &ahead)
     registry().reserved -= std::exchange(ahead.reserved, 0);
     release();
     pixels = image;
+    opaqueKnown = false;
     shape = ahead.shape;
     renderedBounds = ahead.bounds;
     pixelRatio = ahead.pixelRatio;
@@ -360,7 +367,8 @@ void PictureCache::draw(QPainter *painter, const QRectF &bounds, const Render &r
     drawPicture(painter, bounds, render, &sharpening);
 }
 
-bool PictureCache::drawHeld(QPainter *painter, const QRectF &bounds)
+bool PictureCache::drawHeld(QPainter *painter, const QRectF &bounds, CoveredPictures *cover,
+                            const QGraphicsItem *item)
 {
     const QTransform &transform = painter->worldTransform();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
@@ -368,8 +376,47 @@ bool PictureCache::drawHeld(QPainter *painter, const QRectF &bounds)
         return false;
     // Back at the scale held: a render for another one is of no use.
     prepared.reset();
-    drawKept(painter, transform);
+    drawKept(painter, transform, cover, item);
     return true;
+}
+
+bool PictureCache::keptCornerFor(const QTransform &transform, const QRectF &bounds, qreal ratio,
+                                 QPointF *corner) const
+{
+    if (!serves(transform, bounds, ratio))
+        return false;
+    *corner = unroundedCorner(transform);
+    return true;
+}
+
+// The pixels inside the rendered bounds, a pixel in from their edges, when
+// every one of them is opaque: the inside of a photograph shown square to
+// the view. A turned picture, or one with transparent pixels in it, has none.
+QRect PictureCache::opaquePixels() const
+{
+    if (opaqueKnown)
+        return opaque;
+    opaqueKnown = true;
+    opaque = QRect();
+    if (pixels.isNull() || shape.type() > QTransform::TxScale || shape.m11() <= 0.0 || shape.m22() <= 0.0
+        || pixels.format() != QImage::Format_ARGB32_Premultiplied)
+        return opaque;
+    const QRectF covered = QRectF(phase, shape.mapRect(renderedBounds).size());
+    const QRect inside = QRect(QPoint(int(std::ceil(covered.left())) + 1, int(std::ceil(covered.top())) + 1),
+                               QPoint(int(std::floor(covered.right())) - 2,
+                                      int(std::floor(covered.bottom())) - 2))
+                             .intersected(pixels.rect());
+    if (inside.isEmpty())
+        return opaque;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (qAlpha(row[x]) != 0xff)
+                return opaque;
+        }
+    }
+    opaque = inside;
+    return opaque;
 }
 
 void PictureCache::drawPicture(QPainter *painter, const QRectF &bounds, const Render &render,
@@ -405,16 +452,35 @@ void PictureCache::drawPicture(QPainter *painter, const QRectF &bounds, const Re
     drawKept(painter, transform);
 }
 
-void PictureCache::drawKept(QPainter *painter, const QTransform &transform)
+void PictureCache::drawKept(QPainter *painter, const QTransform &transform, CoveredPictures *cover,
+                            const QGraphicsItem *item)
 {
     markUsed();
-    const QPointF at = transform.map(renderedBounds.topLeft()) - phase;
+    const QPointF corner = unroundedCorner(transform);
+    const QPointF at(std::round(corner.x()), std::round(corner.y()));
     // Set back by hand: the painter's whole state saved and restored cost
     // more than drawing a small picture.
     const QTransform placed = transform;
     painter->setWorldTransform(QTransform());
-    painter->drawImage(QPointF(std::round(at.x()), std::round(at.y())), pixels);
+    const bool planned = cover && std::abs(at.x()) < FarthestPlanned && std::abs(at.y()) < FarthestPlanned
+                         && pixelRatio == 1.0;
+    if (!planned) {
+        painter->drawImage(at, pixels);
+    } else {
+        const QRect drawn(at.toPoint(), pixels.size());
+        const CoveredPictures::Parts parts = cover->partsToDraw(this, drawn);
+        if (parts.whole)
+            painter->drawImage(at, pixels);
+        for (const QRect *part = parts.begin; part != parts.end; ++part)
+            painter->drawImage(part->topLeft(), pixels, part->translated(-drawn.topLeft()));
+        cover->drewKept(item, this, renderedBounds, corner, drawn, opaquePixels(), painter);
+    }
     painter->setWorldTransform(placed);
+}
+
+QPointF PictureCache::unroundedCorner(const QTransform &transform) const
+{
+    return transform.map(renderedBounds.topLeft()) - phase;
 }
 
 // The pixels' own coordinates go back to item coordinates through the shape
@@ -497,6 +563,7 @@ bool PictureCache::fill(QPainter *painter, const QTransform &transform, const QR
         render(&target);
     }
     pixels = image;
+    opaqueKnown = false;
     shape = withoutTranslation(transform);
     renderedBounds = bounds;
     pixelRatio = ratio;
@@ -531,6 +598,7 @@ void PictureCache::release()
     shared.bytes -= bytes;
     bytes = 0;
     pixels = QImage();
+    opaqueKnown = false;
 }
 
 void PictureCache::markUsed()

@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+class CoveredPictures;
+class QGraphicsItem;
+
 // An item's picture kept as pixels at the resolution and turn it is shown
 // at. A repaint, a drag or a scroll moves the picture by whole pixels, so it
 // is drawn from the pixels; a new scale or angle renders it again, so it
@@ -55,8 +58,15 @@ public:
               const Sharpening &sharpening);
     // What the draw with a sharpening does when the pixels held serve this
     // painter as they are: true when it drew them. Otherwise nothing is
-    // drawn, and the paint goes on to that draw.
-    bool drawHeld(QPainter *painter, const QRectF &bounds);
+    // drawn, and the paint goes on to that draw. With cover, item's pixels
+    // are drawn as far as the paint's plan asks and their draw is told.
+    bool drawHeld(QPainter *painter, const QRectF &bounds, CoveredPictures *cover = nullptr,
+                  const QGraphicsItem *item = nullptr);
+    // Where drawHeld would place the corner of the pixels held through
+    // transform, before it is rounded to a whole device pixel; false when
+    // it would not draw them.
+    bool keptCornerFor(const QTransform &transform, const QRectF &bounds, qreal pixelRatio,
+                       QPointF *corner) const;
     // Starts rendering the picture for the transform its next draw is
     // expected to have, in horizontal bands on the global thread pool, so
     // that the first paint of a new item waits only for what is left of it
@@ -95,7 +105,10 @@ private:
     void makeRoom();
     bool serves(const QTransform &transform, const QRectF &bounds, qreal pixelRatio) const;
     bool scales(const QTransform &transform, const QRectF &bounds, qreal pixelRatio) const;
-    void drawKept(QPainter *painter, const QTransform &transform);
+    void drawKept(QPainter *painter, const QTransform &transform, CoveredPictures *cover = nullptr,
+                  const QGraphicsItem *item = nullptr);
+    QPointF unroundedCorner(const QTransform &transform) const;
+    QRect opaquePixels() const;
     void drawScaled(QPainter *painter, const QTransform &transform, const QRectF &bounds);
     bool fill(QPainter *painter, const QTransform &transform, const QRectF &bounds, qreal ratio,
               const Render &render);
@@ -111,4 +124,10 @@ private:
     std::list<PictureCache *>::iterator place;
     bool listed = false;
     std::shared_ptr<Prepared> prepared;
+    // The opaque part of pixels, once asked for.
+    mutable QRect opaque;
+    mutable bool opaqueKnown = false;
+    // Whether a paint's plan of covered pictures lists the picture.
+    friend class CoveredPictures;
+    bool coverNoted = false;
 };

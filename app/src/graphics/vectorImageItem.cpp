@@ -1,6 +1,7 @@
 #include "graphics/vectorImageItem.h"
 
 #include "common/memoryHeadroom.h"
+#include "graphics/coveredPictures.h"
 #include "graphics/viewportFlag.h"
 #include "transfer/parserCore.h"
 #include "transfer/unitTransfer.h"
@@ -80,7 +81,7 @@ void VectorImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
     // still (a load into it, or another renderer, drops them). Most paints (a
     // drag, a scroll, a neighbour's repaint) only draw them again.
     if (sharpens && !selectionMarked && drawing && drawing == followedRenderer
-        && cache.drawHeld(painter, boundingRect()))
+        && cache.drawHeld(painter, boundingRect(), CoveredPictures::painting(widget), this))
         return;
     // An animated drawing changes by itself, and the selection mark is the
     // base class's to draw.

@@ -7,6 +7,7 @@
 #include "ui/graphicArea/mainScene.h"
 
 #include <QGraphicsRectItem>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -110,6 +111,19 @@ void MainView::resizeEvent(QResizeEvent *event)
         return;
     fittedViewSize = size();
     fitInViewRect();
+}
+
+// Pictures under opaque ones are drawn only as far as they show (see
+// CoveredPictures); a paint whose plan did not hold is painted again whole.
+void MainView::paintEvent(QPaintEvent *event)
+{
+    coveredPictures.beginPaint(viewport(), scene(), viewportTransform(), event->region(), true);
+    QGraphicsView::paintEvent(event);
+    if (coveredPictures.endPaint())
+        return;
+    coveredPictures.beginPaint(viewport(), scene(), viewportTransform(), event->region(), false);
+    QGraphicsView::paintEvent(event);
+    coveredPictures.endPaint();
 }
 
 // A selected frame's handles lie above the other frames, as they do for the

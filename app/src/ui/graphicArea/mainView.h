@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/coveredPictures.h"
+
 #include <QGraphicsView>
 #include <QRectF>
 #include <QSize>
@@ -17,6 +19,7 @@ public:
     explicit MainView(QWidget *parent = nullptr);
 
     void setSceneAndRange(MainScene *scene);
+    const CoveredPictures &coveredPicturesPlan() const { return coveredPictures; }
 
     QRectF viewRect;
     QRectF rangeRect;
@@ -31,6 +34,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     // A resized view still shows what it showed, at the scale that now fits.
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
@@ -38,4 +42,5 @@ private:
     bool onlyViewDrawingHandles() const;
 
     QSize fittedViewSize;
+    CoveredPictures coveredPictures;
 };

@@ -1,0 +1,195 @@
+#include "graphics/coveredPictures.h"
+#include "graphics/graphicsFlexibleFrame.h"
+#include "graphics/itemInfo.h"
+#include "graphics/pictureCache.h"
+#include "ui/graphicArea/mainScene.h"
+#include "ui/graphicArea/mainView.h"
+
+#include "support/canvasFixture.h"
+#include "support/pixelDifference.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The editing view leaves out what opaque pictures drawn later cover, and
+// still shows exactly what drawing every picture whole shows.
+class TstCoveredPictures : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+    // A photograph-like picture: shading and a bar, every pixel opaque
+    // unless a hole is asked for.
+    QString photo(const QString &name, int shade, bool withHole = false)
+    {
+        QImage image(160, 120, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x + shade) % 256, (y * 2 + shade) % 256, shade));
+        }
+        QPainter(&image).fillRect(20, 50, 120, 20, Qt::black);
+        if (withHole)
+            image.setPixel(80, 60, qRgba(0, 0, 0, 0));
+        const QString path = dir.filePath(name);
+        return image.save(path, withHole ? "PNG" : "JPEG") ? path : QString();
+    }
+
+    // Photographs laid over one another, a quarter of a picture apart.
+    QList<ItemInfo *> pile(Canvas &canvas, int count, bool topHasHole = false)
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths << photo(QStringLiteral("photo%1.%2").arg(i).arg(topHasHole && i == count - 1 ? "png" : "jpg"),
+                           i * 37, topHasHole && i == count - 1);
+        const QList<ItemInfo *> items = canvas.import(paths);
+        for (int i = 0; i < items.size(); ++i)
+            CanvasFixture::place(items.at(i)->frame, QRectF(40 + (i % 4) * 20, 40 + (i / 4) * 15, 80, 60));
+        return items;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 50 && PictureCache::sharpeningsUnderWay() > 0; ++i)
+            QTest::qWait(20);
+        QCoreApplication::processEvents();
+    }
+
+    // The view painted anew, as the screen would show it.
+    static QImage painted(MainView *view)
+    {
+        settle();
+        return view->viewport()->grab().toImage();
+    }
+
+    // The same canvas painted by a view of its own that has drawn nothing
+    // yet, so draws every picture whole. It is a child of the canvas's view,
+    // not a window that would take the mouse from a drag under way.
+    static QImage paintedWhole(const Canvas &canvas)
+    {
+        MainView fresh(canvas.view);
+        fresh.setSceneAndRange(canvas.scene);
+        fresh.show();
+        fresh.setGeometry(QRect(QPoint(), canvas.view->size()));
+        // After the first fit to the viewport, as the canvas's own view.
+        fresh.setTransform(canvas.view->transform());
+        fresh.setAlignment(canvas.view->alignment());
+        fresh.horizontalScrollBar()->setValue(canvas.view->horizontalScrollBar()->value());
+        fresh.verticalScrollBar()->setValue(canvas.view->verticalScrollBar()->value());
+        return fresh.viewport()->grab().toImage();
+    }
+
+    static const CoveredPictures &plan(const Canvas &canvas)
+    {
+        return canvas.view->coveredPicturesPlan();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void coveredPicturesAreLeftOut_data()
+    {
+        QTest::addColumn<bool>("topHasHole");
+        QTest::addColumn<bool>("leavesOut");
+        QTest::newRow("opaque photographs") << false << true;
+        // The top picture covers nothing: one of its pixels is transparent.
+        QTest::newRow("top picture with a transparent pixel") << true << true;
+    }
+
+    void coveredPicturesAreLeftOut()
+    {
+        QFETCH(bool, topHasHole);
+        QFETCH(bool, leavesOut);
+        Canvas canvas;
+        const QList<ItemInfo *> items = pile(canvas, 12, topHasHole);
+        QCOMPARE(items.size(), 12);
+        painted(canvas.view); // renders the pictures' pixels
+        const QImage first = painted(canvas.view);
+        const QImage planned = painted(canvas.view);
+        QCOMPARE(plan(canvas).plansFailed(), 0);
+        QCOMPARE(plan(canvas).leftOutLastPaint() > 0, leavesOut);
+        QCOMPARE(differingPixels(planned, first), 0);
+        QCOMPARE(differingPixels(planned, paintedWhole(canvas)), 0);
+    }
+
+    void wholeSelectionDragShowsEveryPicture()
+    {
+        Canvas canvas;
+        const QList<ItemInfo *> items = pile(canvas, 12);
+        QList<GraphicsFlexibleFrame *> frames;
+        for (ItemInfo *item : items)
+            frames << item->frame;
+        canvas.select(frames);
+        painted(canvas.view);
+        painted(canvas.view);
+        // On the top photograph, clear of every frame's handles.
+        const QPointF grip(170, 122);
+        QCOMPARE(items.last()->frame->curRect, QRectF(100, 70, 80, 60));
+        ViewMouse::press(canvas.view, grip);
+        int leftOut = 0;
+        for (int step = 1; step <= 6; ++step) {
+            ViewMouse::move(canvas.view, grip + QPointF(3 * step, 2 * step));
+            const QImage shown = painted(canvas.view);
+            leftOut += plan(canvas).leftOutLastPaint();
+            QCOMPARE(differingPixels(shown, paintedWhole(canvas)), 0);
+        }
+        ViewMouse::release(canvas.view, grip + QPointF(18, 12));
+        QCOMPARE(items.last()->frame->curRect, QRectF(118, 82, 80, 60));
+        QVERIFY(leftOut > 0);
+        QCOMPARE(plan(canvas).plansFailed(), 0);
+    }
+
+    void planThatDoesNotHoldIsPaintedAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("failedPlans");
+        // The paint finds the cover missing and paints again.
+        QTest::newRow("cover hidden") << "hide" << 1;
+        QTest::newRow("cover moved alone") << "move" << 1;
+        // The pictures under it are drawn before it: not where planned, so
+        // drawn whole.
+        QTest::newRow("cover sent to the bottom") << "lower" << 0;
+    }
+
+    void planThatDoesNotHoldIsPaintedAgain()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, failedPlans);
+        // Three photographs one exactly over the other, and one beside them
+        // on top of all.
+        Canvas canvas;
+        QStringList paths;
+        for (int i = 0; i < 4; ++i)
+            paths << photo(QStringLiteral("stacked%1.jpg").arg(i), i * 60);
+        const QList<ItemInfo *> items = canvas.import(paths);
+        QCOMPARE(items.size(), 4);
+        for (int i = 0; i < 3; ++i)
+            CanvasFixture::place(items.at(i)->frame, QRectF(100, 100, 160, 120));
+        CanvasFixture::place(items.at(3)->frame, QRectF(300, 100, 80, 60));
+        painted(canvas.view);
+        painted(canvas.view);
+        painted(canvas.view);
+        QCOMPARE(plan(canvas).leftOutLastPaint(), 2);
+
+        GraphicsFlexibleFrame *cover = items.at(2)->frame;
+        if (change == "hide")
+            cover->setVisible(false);
+        else if (change == "lower")
+            cover->setZValue(-1.0);
+        else
+            CanvasFixture::place(cover, QRectF(140, 130, 160, 120));
+        // Before the event loop repaints the part that changed.
+        const QImage shown = canvas.view->viewport()->grab().toImage();
+        QCOMPARE(plan(canvas).plansFailed(), failedPlans);
+        QCOMPARE(differingPixels(shown, paintedWhole(canvas)), 0);
+    }
+};
+
+QTEST_MAIN(TstCoveredPictures)
+#include "tst_coveredPictures.moc"
