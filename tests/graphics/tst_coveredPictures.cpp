@@ -170,8 +170,8 @@ private slots:
         const QList<ItemInfo *> items = canvas.import(paths);
         QCOMPARE(items.size(), 4);
         for (int i = 0; i < 3; ++i)
-            CanvasFixture::place(items.at(i)->frame, QRectF(100, 100, 160, 120));
-        CanvasFixture::place(items.at(3)->frame, QRectF(300, 100, 80, 60));
+            CanvasFixture::place(items.at(i)->frame, QRectF(100, 100, 300, 200));
+        CanvasFixture::place(items.at(3)->frame, QRectF(450, 100, 80, 60));
         painted(canvas.view);
         painted(canvas.view);
         painted(canvas.view);
@@ -183,7 +183,7 @@ private slots:
         else if (change == "lower")
             cover->setZValue(-1.0);
         else
-            CanvasFixture::place(cover, QRectF(140, 130, 160, 120));
+            CanvasFixture::place(cover, QRectF(140, 130, 300, 200));
         // Before the event loop repaints the part that changed.
         const QImage shown = canvas.view->viewport()->grab().toImage();
         QCOMPARE(plan(canvas).plansFailed(), failedPlans);

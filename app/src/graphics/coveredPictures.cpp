@@ -23,9 +23,9 @@ constexpr int MostPaintsUnplanned = 63;
 // How many expected pictures on from the last one drawn the next one is
 // looked for.
 constexpr size_t LookedAhead = 16;
-// A part drawn on its own costs about as much as drawing this many more
-// pixels with another.
-constexpr qint64 PixelsPerDraw = 2048;
+// A part drawn on its own (the painter's draw of a part of an image) costs
+// about as much as drawing this many more pixels with another.
+constexpr qint64 PixelsPerDraw = 8192;
 
 std::vector<CoveredPictures *> &everyPlan()
 {
