@@ -141,7 +141,7 @@ void CoveredPictures::planOne(Entry &entry, int index, QPointF moved, const QReg
     bool covered = false;
     for (int row = reached.top(); row <= reached.bottom(); ++row) {
         for (int column = reached.left(); column <= reached.right();) {
-            const int cover = owner[size_t(row) * size_t(grid.width()) + size_t(column)];
+            const int cover = ownerOf(column, row);
             if (cover >= 0) {
                 covered = true;
                 if (int(relied.size()) == entry.reliedFrom || relied.back() != cover)
@@ -150,7 +150,7 @@ void CoveredPictures::planOne(Entry &entry, int index, QPointF moved, const QReg
                 continue;
             }
             const int start = column;
-            while (column <= reached.right() && owner[size_t(row) * size_t(grid.width()) + size_t(column)] < 0)
+            while (column <= reached.right() && ownerOf(column, row) < 0)
                 ++column;
             const QRect run(start * TileSide, row * TileSide, (column - start) * TileSide, TileSide);
             const auto above = std::find_if(parts.begin() + long(partsFrom), parts.end(), [&](const QRect &part) {
@@ -177,7 +177,7 @@ void CoveredPictures::planOne(Entry &entry, int index, QPointF moved, const QReg
     const QRect claimed = tilesCovered(entry.opaque.translated(drawn.topLeft()));
     for (int row = claimed.top(); row <= claimed.bottom(); ++row) {
         for (int column = claimed.left(); column <= claimed.right(); ++column) {
-            int &cover = owner[size_t(row) * size_t(grid.width()) + size_t(column)];
+            int &cover = ownerOf(column, row);
             if (cover < 0)
                 cover = index;
         }
@@ -208,6 +208,11 @@ void CoveredPictures::keepParts(Entry &entry, size_t partsFrom)
     entry.whole = holding == entry.drawn && parts.size() == partsFrom + 1;
     entry.partsFrom = int(partsFrom);
     entry.partsTo = int(parts.size());
+}
+
+int &CoveredPictures::ownerOf(int column, int row)
+{
+    return owner[size_t(row) * size_t(grid.width()) + size_t(column)];
 }
 
 QRect CoveredPictures::tilesReached(const QRect &pixels) const

@@ -114,6 +114,7 @@ private:
     // cover whole, within the viewport.
     QRect tilesReached(const QRect &pixels) const;
     QRect tilesCovered(const QRect &pixels) const;
+    int &ownerOf(int column, int row);
     int plannedIndex(const PictureCache *cache);
 
     QWidget *viewport = nullptr;
