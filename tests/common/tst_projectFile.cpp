@@ -104,11 +104,16 @@ private:
     bool immutable = false;
 };
 
+// The handle items under the frame, however deep they hang.
 int handleCount(const GraphicsFlexibleFrame *frame)
 {
     int count = 0;
-    for (QGraphicsItem *child : frame->childItems())
-        count += child->type() == SizeGrip::Type;
+    QList<QGraphicsItem *> under = frame->childItems();
+    while (!under.isEmpty()) {
+        const QGraphicsItem *item = under.takeLast();
+        count += item->type() == SizeGrip::Type;
+        under += item->childItems();
+    }
     return count;
 }
 

@@ -379,10 +379,9 @@ private slots:
         QVERIFY(frame);
         canvas->select({frame});
         SizeGrip *bottom = nullptr;
-        for (QGraphicsItem *child : frame->childItems()) {
-            if (child->type() == QGraphicsItem::UserType + 11
-                && static_cast<SizeGrip *>(child)->code == 4)
-                bottom = static_cast<SizeGrip *>(child);
+        for (SizeGrip *handle : frame->handleItems()) {
+            if (handle->code == SizeGrip::Bottom)
+                bottom = handle;
         }
         QVERIFY(bottom && bottom->isVisible());
         const QPointF grip = bottom->scenePos();
@@ -436,10 +435,10 @@ private slots:
         canvas->select({frame});
         // The press lands on the handle, or on the overlap's centre.
         QPointF pressAt = (rect & neighbourRect).center();
-        for (QGraphicsItem *child : frame->childItems()) {
-            if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == code) {
-                QVERIFY(child->isVisible());
-                pressAt = child->scenePos();
+        for (SizeGrip *handle : frame->handleItems()) {
+            if (handle->code == code) {
+                QVERIFY(handle->isVisible());
+                pressAt = handle->scenePos();
             }
         }
         QVERIFY(neighbour->contains(neighbour->mapFromScene(pressAt)));
@@ -481,9 +480,9 @@ private slots:
         CanvasFixture::place(photo, QRectF(110, 80, 40, 30));
         canvas->select({frame});
         SizeGrip *rotateHandle = nullptr;
-        for (QGraphicsItem *child : frame->childItems()) {
-            if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == SizeGrip::Rotate)
-                rotateHandle = static_cast<SizeGrip *>(child);
+        for (SizeGrip *handle : frame->handleItems()) {
+            if (handle->code == SizeGrip::Rotate)
+                rotateHandle = handle;
         }
         QVERIFY(rotateHandle && rotateHandle->isVisible());
         const QPoint handleAt = canvas->view->mapFromScene(rotateHandle->scenePos());
@@ -545,9 +544,9 @@ private slots:
 
         QPointF from = body;
         if (handle >= 0) {
-            for (QGraphicsItem *child : dragged->childItems()) {
-                if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == handle)
-                    from = child->scenePos();
+            for (const SizeGrip *grip : dragged->handleItems()) {
+                if (grip->code == handle)
+                    from = grip->scenePos();
             }
             QVERIFY(from != body);
         }

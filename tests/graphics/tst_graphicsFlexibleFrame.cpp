@@ -37,12 +37,7 @@ bool near(const QRectF &a, const QRectF &b, double tolerance = 1e-9)
 
 QList<SizeGrip *> gripsOf(const GraphicsFlexibleFrame &frame)
 {
-    QList<SizeGrip *> grips;
-    for (QGraphicsItem *child : frame.childItems()) {
-        if (child->type() == SizeGrip::Type)
-            grips.append(static_cast<SizeGrip *>(child));
-    }
-    return grips;
+    return frame.handleItems().toList();
 }
 
 SizeGrip *gripOf(const GraphicsFlexibleFrame &frame, int code)
@@ -279,7 +274,7 @@ private slots:
                                 .arg(frame->curRect.width()).arg(frame->curRect.height())));
         QVERIFY(near(frame->scaleX, expected.width() / frame->baseRect.width(), 1e-9));
         // The handle itself never moves.
-        QCOMPARE(gripOf(*frame, code)->parentItem(), frame);
+        QVERIFY(frame->isAncestorOf(gripOf(*frame, code)));
         QCOMPARE(frame->angle, angle);
     }
 

@@ -528,9 +528,10 @@ private slots:
 
         // Turned by its rotate handle, to an angle of no whole degrees.
         SizeGrip *rotateHandle = nullptr;
-        for (QGraphicsItem *child : frame->childItems())
-            if (child->type() == SizeGrip::Type && static_cast<SizeGrip *>(child)->code == SizeGrip::Rotate)
-                rotateHandle = static_cast<SizeGrip *>(child);
+        for (SizeGrip *handle : frame->handleItems()) {
+            if (handle->code == SizeGrip::Rotate)
+                rotateHandle = handle;
+        }
         QVERIFY(rotateHandle && rotateHandle->isVisible());
         const QPointF handleAt = rotateHandle->scenePos();
         ViewMouse::drag(canvas.view, handleAt, handleAt + QPointF(17, 3));

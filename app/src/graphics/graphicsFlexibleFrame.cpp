@@ -25,13 +25,28 @@ bool finite(const QPointF &p)
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
+// Draws nothing and takes no press: what the handles hang from.
+class HandleHolder : public QGraphicsItem
+{
+public:
+    explicit HandleHolder(QGraphicsItem *parent)
+        : QGraphicsItem(parent)
+    {
+        setFlag(ItemHasNoContents);
+    }
+
+    QRectF boundingRect() const override { return QRectF(); }
+    void paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) override {}
+};
+
 } // namespace
 
 GraphicsFlexibleFrame::GraphicsFlexibleFrame(QGraphicsItem *centred)
+    : handleHolder(new HandleHolder(this))
 {
     setFlags(ItemIsMovable | ItemIsSelectable);
     for (int code : HandleOrder)
-        handles << new SizeGrip(code, this);
+        handles << new SizeGrip(code, this, handleHolder);
     setCenteredItem(centred);
     showHandles(false);
 }
@@ -458,8 +473,5 @@ void GraphicsFlexibleFrame::repaintViewsWholeIfLifted() const
 
 void GraphicsFlexibleFrame::showHandles(bool shown)
 {
-    for (QGraphicsItem *child : childItems())
-        child->setVisible(shown);
-    if (centredItem)
-        centredItem->setVisible(true);
+    handleHolder->setVisible(shown);
 }

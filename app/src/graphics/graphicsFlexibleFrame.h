@@ -86,6 +86,8 @@ public:
     // selection sets them down.
     void liftHandles(bool lifted);
     bool handlesAreLifted() const { return handlesLifted; }
+    // The handle items, in the order of handlePlaces().
+    const QVector<SizeGrip *> &handleItems() const { return handles; }
 
     // The transform to the device that the frame was painted with while
     // selected, when that was in the paint now under way on this device;
@@ -139,6 +141,12 @@ private:
     void repaintViewsWholeIfLifted() const;
 
     OutlineCache outline;
+    // The handle items hang from this one child, hidden while the frame is
+    // not selected: Qt's paint walk looks into every child of each frame it
+    // passes, even of one outside the part repainted, and nine hidden
+    // handles under every frame made a canvas of a thousand look at ten
+    // thousand items at each paint. A hidden holder is passed by whole.
+    QGraphicsItem *handleHolder = nullptr;
     QVector<SizeGrip *> handles;
     QVarLengthArray<HandlePlace, 9> places;
     bool handlesLifted = false;

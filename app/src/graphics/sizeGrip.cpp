@@ -7,8 +7,8 @@
 #include <QPen>
 #include <QGraphicsSceneMouseEvent>
 
-SizeGrip::SizeGrip(int code, GraphicsFlexibleFrame *frame)
-    : QGraphicsRectItem(bounds(), frame)
+SizeGrip::SizeGrip(int code, GraphicsFlexibleFrame *frame, QGraphicsItem *holder)
+    : QGraphicsRectItem(bounds(), holder)
     , code(code)
     , frame(frame)
 {

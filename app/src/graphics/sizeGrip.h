@@ -22,7 +22,8 @@ public:
         BottomLeft = 12,
     };
 
-    SizeGrip(int code, GraphicsFlexibleFrame *frame);
+    // Hung from holder, an item under frame that shows or hides its handles.
+    SizeGrip(int code, GraphicsFlexibleFrame *frame, QGraphicsItem *holder);
 
     // How a handle looks, whichever draws it: its rectangle in view pixels
     // about its place, its outline and its fill (only the rotate handle has
