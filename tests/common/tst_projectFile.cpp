@@ -1,7 +1,7 @@
 #include "common/dataManager.h"
 #include "graphics/graphicsFlexibleFrame.h"
-#include "graphics/sizeGrip.h"
 #include "support/blankPng.h"
+#include "support/canvasFixture.h"
 #include "support/itemFixture.h"
 #include "transfer/parserCore.h"
 
@@ -104,19 +104,6 @@ private:
     bool immutable = false;
 };
 
-// The handle items under the frame, however deep they hang.
-int handleCount(const GraphicsFlexibleFrame *frame)
-{
-    int count = 0;
-    QList<QGraphicsItem *> under = frame->childItems();
-    while (!under.isEmpty()) {
-        const QGraphicsItem *item = under.takeLast();
-        count += item->type() == SizeGrip::Type;
-        under += item->childItems();
-    }
-    return count;
-}
-
 } // namespace
 
 class TstProjectFile : public QObject
@@ -196,7 +183,7 @@ private slots:
         QCOMPARE(vector->parser->parserType(), 2);
         QCOMPARE(vector->filePath, QString());
         QCOMPARE(vector->copyIndex, -1);
-        QCOMPARE(handleCount(vector->frame), 9);
+        QCOMPARE(CanvasFixture::handleCount(vector->frame), 9);
         QCOMPARE(vector->params.size(), 3);
         const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue};
         for (int i = 0; i < 3; ++i)
@@ -209,7 +196,7 @@ private slots:
         const ItemInfo *raster = store.itemList.at(1);
         QCOMPARE(raster->frame->curRect, QRectF(10, 20, 30, 25));
         QVERIFY(raster->isRaster());
-        QCOMPARE(handleCount(raster->frame), 8);
+        QCOMPARE(CanvasFixture::handleCount(raster->frame), 8);
         QCOMPARE(raster->params.size(), 1);
         QCOMPARE(raster->params.first()->laserPower, short(45));
 

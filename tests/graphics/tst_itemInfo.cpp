@@ -1,8 +1,8 @@
 #include "common/sysParam.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
-#include "graphics/sizeGrip.h"
 #include "support/dxfBuilder.h"
+#include "support/canvasFixture.h"
 #include "support/itemFixture.h"
 #include "transfer/imgParser.h"
 #include "transfer/parserCore.h"
@@ -29,19 +29,6 @@ struct Item
 };
 
 const ParamData DefaultRow(Qt::black, 3000, 100, PARAM_USE_ENGRAVE, 1);
-
-// The handle items under the frame, however deep they hang.
-int handleCount(const GraphicsFlexibleFrame *frame)
-{
-    int count = 0;
-    QList<QGraphicsItem *> under = frame->childItems();
-    while (!under.isEmpty()) {
-        const QGraphicsItem *item = under.takeLast();
-        count += item->type() == SizeGrip::Type;
-        under += item->childItems();
-    }
-    return count;
-}
 
 bool near(const QRectF &a, const QRectF &b, double tolerance = 1e-6)
 {
@@ -195,7 +182,7 @@ private slots:
         QCOMPARE(item.info.formalName(), name + "." + suffix);
         QCOMPARE(item.info.frame->itemInfo, &item.info);
         QCOMPARE(item.info.isRaster(), parserType == 1);
-        QCOMPARE(handleCount(item.info.frame), parserType == 1 ? 8 : 9);
+        QCOMPARE(CanvasFixture::handleCount(item.info.frame), parserType == 1 ? 8 : 9);
     }
 
     void placementShrinksAndClamps_data()

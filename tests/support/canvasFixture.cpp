@@ -3,6 +3,7 @@
 #include "common/dataManager.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
+#include "graphics/sizeGrip.h"
 #include "ui/command/commandManager.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
@@ -24,6 +25,18 @@ void place(GraphicsFlexibleFrame *frame, const QRectF &rect, double angle)
     frame->updateMatrix();
     frame->passCurRect();
     frame->passCurAngle();
+}
+
+int handleCount(const GraphicsFlexibleFrame *frame)
+{
+    int count = 0;
+    QList<QGraphicsItem *> under = frame->childItems();
+    while (!under.isEmpty()) {
+        const QGraphicsItem *item = under.takeLast();
+        count += item->type() == SizeGrip::Type;
+        under += item->childItems();
+    }
+    return count;
 }
 
 } // namespace CanvasFixture

@@ -20,6 +20,8 @@ namespace CanvasFixture {
 // Writes a frame's geometry the way the canvas does and brings it up to date,
 // previous geometry included.
 void place(GraphicsFlexibleFrame *frame, const QRectF &rect, double angle = 0.0);
+// The handle items under the frame, however deep they hang.
+int handleCount(const GraphicsFlexibleFrame *frame);
 
 } // namespace CanvasFixture
 
