@@ -1,7 +1,6 @@
 #include "graphics/coveredPictures.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
-#include "graphics/pictureCache.h"
 #include "ui/graphicArea/mainScene.h"
 #include "ui/graphicArea/mainView.h"
 
@@ -10,7 +9,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,37 +52,6 @@ private:
         return items;
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 50 && PictureCache::sharpeningsUnderWay() > 0; ++i)
-            QTest::qWait(20);
-        QCoreApplication::processEvents();
-    }
-
-    // The view painted anew, as the screen would show it.
-    static QImage painted(MainView *view)
-    {
-        settle();
-        return view->viewport()->grab().toImage();
-    }
-
-    // The same canvas painted by a view of its own that has drawn nothing
-    // yet, so draws every picture whole. It is a child of the canvas's view,
-    // not a window that would take the mouse from a drag under way.
-    static QImage paintedWhole(const Canvas &canvas)
-    {
-        MainView fresh(canvas.view);
-        fresh.setSceneAndRange(canvas.scene);
-        fresh.show();
-        fresh.setGeometry(QRect(QPoint(), canvas.view->size()));
-        // After the first fit to the viewport, as the canvas's own view.
-        fresh.setTransform(canvas.view->transform());
-        fresh.setAlignment(canvas.view->alignment());
-        fresh.horizontalScrollBar()->setValue(canvas.view->horizontalScrollBar()->value());
-        fresh.verticalScrollBar()->setValue(canvas.view->verticalScrollBar()->value());
-        return fresh.viewport()->grab().toImage();
-    }
-
     static const CoveredPictures &plan(const Canvas &canvas)
     {
         return canvas.view->coveredPicturesPlan();
@@ -109,13 +76,13 @@ private slots:
         Canvas canvas;
         const QList<ItemInfo *> items = pile(canvas, 12, topHasHole);
         QCOMPARE(items.size(), 12);
-        painted(canvas.view); // renders the pictures' pixels
-        const QImage first = painted(canvas.view);
-        const QImage planned = painted(canvas.view);
+        canvas.shown(); // renders the pictures' pixels
+        const QImage first = canvas.shown();
+        const QImage planned = canvas.shown();
         QCOMPARE(plan(canvas).plansFailed(), 0);
         QCOMPARE(plan(canvas).leftOutLastPaint() > 0, leavesOut);
         QCOMPARE(differingPixels(planned, first), 0);
-        QCOMPARE(differingPixels(planned, paintedWhole(canvas)), 0);
+        QCOMPARE(differingPixels(planned, canvas.paintedByFreshView()), 0);
     }
 
     void wholeSelectionDragShowsEveryPicture()
@@ -126,8 +93,8 @@ private slots:
         for (ItemInfo *item : items)
             frames << item->frame;
         canvas.select(frames);
-        painted(canvas.view);
-        painted(canvas.view);
+        canvas.shown();
+        canvas.shown();
         // On the top photograph, clear of every frame's handles.
         const QPointF grip(170, 122);
         QCOMPARE(items.last()->frame->curRect, QRectF(100, 70, 80, 60));
@@ -135,9 +102,9 @@ private slots:
         int leftOut = 0;
         for (int step = 1; step <= 6; ++step) {
             ViewMouse::move(canvas.view, grip + QPointF(3 * step, 2 * step));
-            const QImage shown = painted(canvas.view);
+            const QImage shown = canvas.shown();
             leftOut += plan(canvas).leftOutLastPaint();
-            QCOMPARE(differingPixels(shown, paintedWhole(canvas)), 0);
+            QCOMPARE(differingPixels(shown, canvas.paintedByFreshView()), 0);
         }
         ViewMouse::release(canvas.view, grip + QPointF(18, 12));
         QCOMPARE(items.last()->frame->curRect, QRectF(118, 82, 80, 60));
@@ -172,9 +139,9 @@ private slots:
         for (int i = 0; i < 3; ++i)
             CanvasFixture::place(items.at(i)->frame, QRectF(100, 100, 300, 200));
         CanvasFixture::place(items.at(3)->frame, QRectF(450, 100, 80, 60));
-        painted(canvas.view);
-        painted(canvas.view);
-        painted(canvas.view);
+        canvas.shown();
+        canvas.shown();
+        canvas.shown();
         QCOMPARE(plan(canvas).leftOutLastPaint(), 2);
 
         GraphicsFlexibleFrame *cover = items.at(2)->frame;
@@ -187,7 +154,7 @@ private slots:
         // Before the event loop repaints the part that changed.
         const QImage shown = canvas.view->viewport()->grab().toImage();
         QCOMPARE(plan(canvas).plansFailed(), failedPlans);
-        QCOMPARE(differingPixels(shown, paintedWhole(canvas)), 0);
+        QCOMPARE(differingPixels(shown, canvas.paintedByFreshView()), 0);
     }
 };
 

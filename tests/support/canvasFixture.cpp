@@ -3,6 +3,7 @@
 #include "common/dataManager.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/itemInfo.h"
+#include "graphics/pictureCache.h"
 #include "graphics/sizeGrip.h"
 #include "ui/command/commandManager.h"
 #include "ui/graphicArea/mainScene.h"
@@ -10,8 +11,11 @@
 
 #include <QApplication>
 #include <QGraphicsView>
+#include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUndoStack>
 
 namespace CanvasFixture {
@@ -161,4 +165,37 @@ void Canvas::select(const QList<GraphicsFlexibleFrame *> &frames)
 int Canvas::records() const
 {
     return manager->undoStack->index();
+}
+
+QImage Canvas::shown() const
+{
+    // A paint at a new scale starts the sharper pictures it draws coarse
+    // meanwhile: the grab is taken again once they have landed.
+    QImage image;
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 100 && PictureCache::sharpeningsUnderWay() > 0; ++i)
+            QTest::qWait(20);
+        QCoreApplication::processEvents();
+        image = view->viewport()->grab().toImage();
+        if (PictureCache::sharpeningsUnderWay() == 0)
+            break;
+    }
+    return image;
+}
+
+QImage Canvas::paintedByFreshView() const
+{
+    MainView fresh(view);
+    fresh.setSceneAndRange(scene);
+    fresh.show();
+    fresh.setGeometry(QRect(QPoint(), view->size()));
+    // After the first fit to the viewport, as the canvas's own view.
+    fresh.setTransform(view->transform());
+    fresh.setAlignment(view->alignment());
+    // Scroll bars a zoom brings are laid out first.
+    QCoreApplication::sendPostedEvents(&fresh, QEvent::LayoutRequest);
+    fresh.horizontalScrollBar()->setValue(view->horizontalScrollBar()->value());
+    fresh.verticalScrollBar()->setValue(view->verticalScrollBar()->value());
+    return fresh.viewport()->grab().toImage();
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class CommandManager;
+class QImage;
 class GraphicsFlexibleFrame;
 class ItemInfo;
 class MainScene;
@@ -57,6 +58,15 @@ public:
     void select(const QList<GraphicsFlexibleFrame *> &frames);
     // Records that undo can take back.
     int records() const;
+
+    // The view painted anew once the renders under way have landed, as the
+    // screen would show it.
+    QImage shown() const;
+    // The same canvas painted by a view of its own that has drawn nothing
+    // yet (no plan of covered pictures, no layers of a drag). It is a child
+    // of the canvas's view, not a window that would take the mouse from a
+    // drag under way.
+    QImage paintedByFreshView() const;
 
     MainScene *scene = nullptr;
     MainView *view = nullptr;
