@@ -1,5 +1,6 @@
 #include "graphics/graphicsFlexibleFrame.h"
 
+#include "graphics/canvasRevision.h"
 #include "graphics/sizeGrip.h"
 #include "graphics/vectorImageItem.h"
 
@@ -9,6 +10,7 @@
 #include <QLineF>
 #include <QStyleOptionGraphicsItem>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,6 +57,7 @@ GraphicsFlexibleFrame::~GraphicsFlexibleFrame()
 {
     // Qt repaints a deleted item only where it last drew it itself.
     repaintViewsWholeIfLifted();
+    CanvasRevision::bump();
 }
 
 void GraphicsFlexibleFrame::setCenteredItem(QGraphicsItem *item)
@@ -227,6 +230,7 @@ void GraphicsFlexibleFrame::updateMatrix()
         repaintViewsWholeIfLifted();
     else if (isSelected())
         repaintWhereShown();
+    CanvasRevision::bump();
     setTransform(placed);
 }
 
@@ -254,6 +258,25 @@ void GraphicsFlexibleFrame::updateHandleItemPositions()
         grip->setPos(position);
         places.append({grip->code, position});
     }
+}
+
+QRectF GraphicsFlexibleFrame::handlesReach(const QTransform &toDevice) const
+{
+    if (places.isEmpty())
+        return QRectF();
+    double left = places.first().at.x();
+    double right = left;
+    double top = places.first().at.y();
+    double bottom = top;
+    for (const HandlePlace &place : places) {
+        left = std::min(left, place.at.x());
+        right = std::max(right, place.at.x());
+        top = std::min(top, place.at.y());
+        bottom = std::max(bottom, place.at.y());
+    }
+    const QRectF handle = SizeGrip::bounds();
+    const QRectF held = toDevice.mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
+    return held.adjusted(handle.left() - 1, handle.top() - 1, handle.right() + 1, handle.bottom() + 1);
 }
 
 void GraphicsFlexibleFrame::setToScene(QGraphicsScene *scene)
@@ -431,6 +454,7 @@ QVariant GraphicsFlexibleFrame::itemChange(GraphicsItemChange change, const QVar
 {
     switch (change) {
     case ItemSelectedChange:
+        CanvasRevision::bump();
         repaintViewsWholeIfLifted();
         liftHandles(false);
         showHandles(!isSelected());
@@ -438,7 +462,11 @@ QVariant GraphicsFlexibleFrame::itemChange(GraphicsItemChange change, const QVar
     case ItemVisibleChange:
     case ItemSceneChange:
     case ItemParentChange:
+        CanvasRevision::bump();
         repaintViewsWholeIfLifted();
+        break;
+    case ItemZValueChange:
+        CanvasRevision::bump();
         break;
     default:
         break;

@@ -73,6 +73,10 @@ public:
         QPointF at;
     };
     const QVarLengthArray<HandlePlace, 9> &handlePlaces() const { return places; }
+    // The rectangle, in device pixels, that holds the marks of all the
+    // frame's handles once its places are mapped through toDevice (the
+    // handles keep their size in device pixels); empty without handles.
+    QRectF handlesReach(const QTransform &toDevice) const;
 
     // With many frames selected, the editing view draws their handles over
     // everything itself (see MainView::drawForeground); Qt would still

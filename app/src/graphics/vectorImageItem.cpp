@@ -1,6 +1,7 @@
 #include "graphics/vectorImageItem.h"
 
 #include "common/memoryHeadroom.h"
+#include "graphics/canvasRevision.h"
 #include "graphics/coveredPictures.h"
 #include "graphics/viewportFlag.h"
 #include "transfer/parserCore.h"
@@ -93,7 +94,10 @@ void VectorImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
     const QRectF bounds = boundingRect();
     const auto render = [this](QPainter *target) { drawInto(target); };
     if (sharpens && drawnFromText(drawing))
-        cache.draw(painter, bounds, render, {threadRender(), [this] { update(); }});
+        cache.draw(painter, bounds, render, {threadRender(), [this] {
+                       CanvasRevision::bump();
+                       update();
+                   }});
     else
         cache.draw(painter, bounds, render);
 }
@@ -153,7 +157,10 @@ void VectorImageItem::followRenderer(QSvgRenderer *drawing)
         return;
     QObject::disconnect(followedChanges);
     followedRenderer = drawing;
-    followedChanges = connect(drawing, &QSvgRenderer::repaintNeeded, this, [this] { cache.clear(); });
+    followedChanges = connect(drawing, &QSvgRenderer::repaintNeeded, this, [this] {
+        CanvasRevision::bump();
+        cache.clear();
+    });
     cache.clear();
 }
 

@@ -1,0 +1,3 @@
+#include "graphics/canvasRevision.h"
+
+quint64 CanvasRevision::count = 0;
