@@ -1,5 +1,6 @@
 #include "ui/graphicArea/mainScene.h"
 
+#include "graphics/canvasRevision.h"
 #include "graphics/graphicsFlexibleFrame.h"
 #include "graphics/groupInfo.h"
 #include "graphics/sizeGrip.h"
@@ -78,6 +79,7 @@ MainScene::~MainScene()
 void MainScene::setMovableRange(QSize size)
 {
     const QRectF range(0, 0, size.width(), size.height());
+    CanvasRevision::bump();
     workArea->setRect(range);
     setSceneRect(range);
     qDebug() << QStringLiteral("Set Scene Rect (W:%1 H:%2).").arg(size.width()).arg(size.height());
@@ -85,6 +87,7 @@ void MainScene::setMovableRange(QSize size)
 
 void MainScene::createGrid()
 {
+    CanvasRevision::bump();
     QPen framePen(Qt::red, 0.1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin);
     workArea->setPen(framePen);
     workArea->setBrush(QBrush(Qt::white, Qt::SolidPattern));
@@ -111,18 +114,21 @@ void MainScene::createGrid()
 
 void MainScene::destructGrid()
 {
+    CanvasRevision::bump();
     qDeleteAll(gridLines);
     gridLines.clear();
 }
 
 void MainScene::showGrid()
 {
+    CanvasRevision::bump();
     for (QGraphicsLineItem *line : qAsConst(gridLines))
         line->setVisible(true);
 }
 
 void MainScene::hideGrid()
 {
+    CanvasRevision::bump();
     for (QGraphicsLineItem *line : qAsConst(gridLines))
         line->setVisible(false);
 }

@@ -7,8 +7,10 @@
 #include "ui/graphicArea/mainScene.h"
 
 #include <QGraphicsRectItem>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -20,29 +22,6 @@ constexpr double ZoomInFactor = 0.8;
 constexpr double ZoomOutFactor = 1.2;
 // One degree of wheel turn changes the visible size by 1/225.
 constexpr double WheelDegreesPerUnit = 225.0;
-
-// Whether any of the frame's handles, placed through toDevice, can reach
-// into exposed (in device pixels).
-bool placesReach(const GraphicsFlexibleFrame &frame, const QTransform &toDevice, const QRectF &exposed)
-{
-    const auto &places = frame.handlePlaces();
-    if (places.isEmpty())
-        return false;
-    double left = places.first().at.x();
-    double right = left;
-    double top = places.first().at.y();
-    double bottom = top;
-    for (const GraphicsFlexibleFrame::HandlePlace &place : places) {
-        left = std::min(left, place.at.x());
-        right = std::max(right, place.at.x());
-        top = std::min(top, place.at.y());
-        bottom = std::max(bottom, place.at.y());
-    }
-    const QRectF handle = SizeGrip::bounds();
-    const QRectF held = toDevice.mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
-    return held.adjusted(handle.left() - 1, handle.top() - 1, handle.right() + 1, handle.bottom() + 1)
-        .intersects(exposed);
-}
 
 } // namespace
 
@@ -117,6 +96,12 @@ void MainView::resizeEvent(QResizeEvent *event)
 // CoveredPictures); a paint whose plan did not hold is painted again whole.
 void MainView::paintEvent(QPaintEvent *event)
 {
+    if (dragLayers.part() != DragLayers::Part::Everything) {
+        QGraphicsView::paintEvent(event);
+        return;
+    }
+    if (dragLayers.paint(this))
+        return;
     coveredPictures.beginPaint(viewport(), scene(), viewportTransform(), event->region(), true);
     QGraphicsView::paintEvent(event);
     if (coveredPictures.endPaint())
@@ -138,6 +123,16 @@ void MainView::paintEvent(QPaintEvent *event)
 void MainView::drawForeground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsView::drawForeground(painter, rect);
+    // A drag's layers hold no handles: they are drawn over them.
+    if (dragLayers.part() == DragLayers::Part::Everything)
+        drawHandles(painter, viewportTransform().mapRect(rect).adjusted(-1, -1, 1, 1));
+    GraphicsFlexibleFrame::endPaintRound();
+}
+
+// The handles of the selected frames that reach into exposed (in viewport
+// pixels).
+void MainView::drawHandles(QPainter *painter, const QRectF &exposed)
+{
     auto *canvas = qobject_cast<MainScene *>(scene());
     if (!canvas)
         return;
@@ -147,7 +142,6 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
             frame->liftHandles(true);
     }
     const QTransform toViewport = viewportTransform();
-    const QRectF exposed = toViewport.mapRect(rect).adjusted(-1, -1, 1, 1);
     painter->save();
     painter->setWorldTransform(QTransform());
     {
@@ -159,7 +153,7 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
             // A frame whose handles all lie outside the part repainted (a
             // scroll repaints a strip) is passed by, its places mapped once
             // as the rectangle holding them.
-            if (!placesReach(*frame, toDevice, exposed))
+            if (!frame->handlesReach(toDevice).intersects(exposed))
                 continue;
             for (const GraphicsFlexibleFrame::HandlePlace &place : frame->handlePlaces()) {
                 const QRectF placed = handle.translated(toDevice.map(place.at));
@@ -169,7 +163,59 @@ void MainView::drawForeground(QPainter *painter, const QRectF &rect)
         }
     }
     painter->restore();
-    GraphicsFlexibleFrame::endPaintRound();
+}
+
+// The view's ground is the still layer's alone.
+void MainView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    if (dragLayers.part() != DragLayers::Part::Moving)
+        QGraphicsView::drawBackground(painter, rect);
+}
+
+// Reached only while a drag's layers are painted, the one time the view
+// paints indirectly: each layer draws the items of its own part.
+void MainView::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                         const QStyleOptionGraphicsItem options[])
+{
+    QVector<QGraphicsItem *> kept;
+    QVector<QStyleOptionGraphicsItem> keptOptions;
+    kept.reserve(numItems);
+    keptOptions.reserve(numItems);
+    for (int i = 0; i < numItems; ++i) {
+        if (dragLayers.keeps(items[i]->topLevelItem())) {
+            kept.append(items[i]);
+            keptOptions.append(options[i]);
+        }
+    }
+    QGraphicsView::drawItems(painter, kept.size(), kept.data(), keptOptions.data());
+}
+
+void MainView::mousePressEvent(QMouseEvent *event)
+{
+    dragLayers.end(this);
+    QGraphicsView::mousePressEvent(event);
+}
+
+// Once a move has taken many selected frames along, the rest of the drag is
+// painted from layers (DragLayers).
+void MainView::mouseMoveEvent(QMouseEvent *event)
+{
+    QGraphicsView::mouseMoveEvent(event);
+    auto *canvas = qobject_cast<MainScene *>(scene());
+    if (!canvas || dragLayers.isHeld() || dragLayers.isRefused() || !(event->buttons() & Qt::LeftButton)
+        || !SelectionDrag::takes(canvas->mouseGrabberItem()))
+        return;
+    const QList<GraphicsFlexibleFrame *> selected = canvas->selectedFlexFrame();
+    if (selected.size() >= MainScene::ManyFrames) {
+        dragLayers.begin(this, selected,
+                         [this](QPainter *painter, const QRectF &exposed) { drawHandles(painter, exposed); });
+    }
+}
+
+void MainView::mouseReleaseEvent(QMouseEvent *event)
+{
+    dragLayers.end(this);
+    QGraphicsView::mouseReleaseEvent(event);
 }
 
 // Another view shown that leaves the handles to Qt (the position-confirm

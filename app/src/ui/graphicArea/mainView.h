@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/coveredPictures.h"
+#include "ui/graphicArea/dragLayers.h"
 
 #include <QGraphicsView>
 #include <QRectF>
@@ -20,6 +21,7 @@ public:
 
     void setSceneAndRange(MainScene *scene);
     const CoveredPictures &coveredPicturesPlan() const { return coveredPictures; }
+    const DragLayers &dragLayersShown() const { return dragLayers; }
 
     QRectF viewRect;
     QRectF rangeRect;
@@ -35,12 +37,20 @@ protected:
     // A resized view still shows what it showed, at the scale that now fits.
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                   const QStyleOptionGraphicsItem options[]) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void showSize(double width, double height);
     bool onlyViewDrawingHandles() const;
+    void drawHandles(QPainter *painter, const QRectF &exposed);
 
     QSize fittedViewSize;
     CoveredPictures coveredPictures;
+    DragLayers dragLayers;
 };
