@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QtTest>
 
 namespace {
@@ -43,6 +44,23 @@ QImage stroked(const QTransform &transform, const QPen &pen)
     return image;
 }
 
+// The pen's band around the rectangle, square-cornered, as the painter
+// fills it without antialiasing.
+QImage banded(const QTransform &transform, const QPen &pen)
+{
+    const double half = pen.widthF() / 2;
+    QPainterPath band;
+    band.addRect(Outlined.adjusted(-half, -half, half, half));
+    const QRectF inside = Outlined.adjusted(half, half, -half, -half);
+    if (inside.width() > 0 && inside.height() > 0)
+        band.addRect(inside);
+    QImage image = blank();
+    QPainter painter(&image);
+    painter.setWorldTransform(transform);
+    painter.fillPath(band, pen.brush());
+    return image;
+}
+
 int differingPixels(const QImage &a, const QImage &b)
 {
     int differing = 0;
@@ -73,27 +91,37 @@ private slots:
         QTest::addColumn<QTransform>("shape");
         QTest::addColumn<QPen>("pen");
         QTest::addColumn<bool>("keepable");
-        QTest::newRow("1:1") << shaped(1, 1, 0) << QPen() << true;
-        QTest::newRow("zoomed in") << shaped(2.37, 2.37, 0) << QPen() << true;
-        QTest::newRow("scaled unevenly") << shaped(3.1, 0.8, 0) << QPen() << true;
+        QTest::addColumn<bool>("band");
+        QTest::newRow("1:1") << shaped(1, 1, 0) << QPen() << true << false;
+        QTest::newRow("zoomed in") << shaped(2.37, 2.37, 0) << QPen() << true << true;
+        QTest::newRow("zoomed in, mirrored") << shaped(-2.37, 1.9, 0) << QPen() << true << true;
+        QTest::newRow("scaled unevenly") << shaped(3.1, 0.8, 0) << QPen() << true << true;
+        QTest::newRow("scaled unevenly, a hairline") << shaped(0.9, 0.6, 0) << QPen() << true << false;
         // Drawn fainter than the pen's colour: kept for black only.
-        QTest::newRow("zoomed out, thinner than a pixel") << shaped(0.4, 0.4, 0) << QPen() << true;
-        QTest::newRow("thinner than a pixel, turned") << shaped(0.3, 0.2, 33) << QPen() << true;
-        QTest::newRow("thinner than a pixel, red") << shaped(0.4, 0.4, 0) << QPen(Qt::red) << false;
-        QTest::newRow("turned") << shaped(1.7, 1.7, 30) << QPen() << true;
-        QTest::newRow("turned back, zoomed in") << shaped(4.2, 4.2, -90) << QPen() << true;
-        QTest::newRow("turned a little, scaled unevenly") << shaped(2.2, 1.3, 12.5) << QPen() << true;
-        QTest::newRow("wide pen") << shaped(3, 3, 0) << QPen(Qt::red, 2.5) << true;
+        QTest::newRow("zoomed out, thinner than a pixel") << shaped(0.4, 0.4, 0) << QPen() << true << false;
+        QTest::newRow("thinner than a pixel, turned") << shaped(0.3, 0.2, 33) << QPen() << true << false;
+        QTest::newRow("thinner than a pixel, red") << shaped(0.4, 0.4, 0) << QPen(Qt::red) << false << false;
+        QTest::newRow("turned") << shaped(1.7, 1.7, 30) << QPen() << true << false;
+        QTest::newRow("turned back, zoomed in") << shaped(4.2, 4.2, -90) << QPen() << true << false;
+        QTest::newRow("turned a little, scaled unevenly") << shaped(2.2, 1.3, 12.5) << QPen() << true << false;
+        QTest::newRow("wide pen") << shaped(3, 3, 0) << QPen(Qt::red, 2.5) << true << true;
+        QTest::newRow("pen wider than the rectangle") << shaped(1.5, 1.5, 0) << QPen(Qt::blue, 26) << true << true;
         QTest::newRow("mitred corners, turned")
-            << shaped(2, 2, 45) << QPen(Qt::black, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin) << true;
+            << shaped(2, 2, 45) << QPen(Qt::black, 1.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin) << true
+            << false;
         QTest::newRow("cosmetic pen")
-            << shaped(2.6, 2.6, 20) << QPen(Qt::darkGreen, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin) << true;
+            << shaped(2.6, 2.6, 20) << QPen(Qt::darkGreen, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin) << true
+            << false;
     }
+    // Square to the pixels with a pen wider than a pixel, the outline is
+    // the pen's band from the first paint on; else the stroke, kept from the
+    // second paint at its scale and turn.
     void keptOutlineIsTheStroke()
     {
         QFETCH(QTransform, shape);
         QFETCH(QPen, pen);
         QFETCH(bool, keepable);
+        QFETCH(bool, band);
         if (QByteArray(QTest::currentDataTag()) == "cosmetic pen")
             pen.setCosmetic(true);
         OutlineCache cache;
@@ -104,18 +132,19 @@ private slots:
             const QTransform transform = shape * QTransform::fromTranslate(at.x() + move.x(), at.y() + move.y());
             QImage image = blank();
             kept << drawKept(cache, &image, transform, pen);
-            QCOMPARE(differingPixels(image, stroked(transform, pen)), 0);
+            QCOMPARE(differingPixels(image, band ? banded(transform, pen) : stroked(transform, pen)), 0);
         }
-        QCOMPARE(kept, (QList<bool>{false, keepable, keepable, keepable, keepable}));
+        QCOMPARE(kept, (QList<bool>{band, keepable, keepable, keepable, keepable}));
     }
 
     // Stroked again, not filled: a new scale, turn, pen or rectangle, a
-    // place moved by part of a pixel, a painter that antialiases.
+    // place moved by part of a pixel, a painter that antialiases. Square to
+    // the pixels, a band placed anew is filled at once.
     void strokedAgainWhenTheOutlineChanges()
     {
         OutlineCache cache;
         QImage image = blank();
-        const QTransform first = shaped(2, 2, 0) * QTransform::fromTranslate(100.25, 80.5);
+        const QTransform first = shaped(2, 2, 15) * QTransform::fromTranslate(100.25, 80.5);
         QVERIFY(!drawKept(cache, &image, first, QPen()));
         QVERIFY(drawKept(cache, &image, first, QPen()));
 
@@ -123,12 +152,16 @@ private slots:
         QVERIFY(!drawKept(cache, &image, halfPixel, QPen()));
         QVERIFY(drawKept(cache, &image, halfPixel * QTransform::fromTranslate(3, 0), QPen()));
 
-        const QTransform zoomed = shaped(2.5, 2.5, 0) * QTransform::fromTranslate(100.25, 80.5);
+        const QTransform zoomed = shaped(2.5, 2.5, 15) * QTransform::fromTranslate(100.25, 80.5);
         QVERIFY(!drawKept(cache, &image, zoomed, QPen()));
-        const QTransform turned = shaped(2.5, 2.5, 10) * QTransform::fromTranslate(100.25, 80.5);
+        const QTransform turned = shaped(2.5, 2.5, 25) * QTransform::fromTranslate(100.25, 80.5);
         QVERIFY(!drawKept(cache, &image, turned, QPen()));
         QVERIFY(!drawKept(cache, &image, turned, QPen(Qt::red)));
         QVERIFY(drawKept(cache, &image, turned, QPen(Qt::red)));
+
+        const QTransform square = shaped(2, 2, 0) * QTransform::fromTranslate(100.25, 80.5);
+        QVERIFY(drawKept(cache, &image, square, QPen()));
+        QVERIFY(drawKept(cache, &image, square * QTransform::fromTranslate(0.5, 0), QPen()));
 
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);

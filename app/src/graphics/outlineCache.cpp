@@ -34,6 +34,16 @@ bool filledFlat(const QPainter *painter, const QPen &pen)
            && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
 }
 
+// The painter strokes a pen no wider than a pixel, however scaled, as a
+// hairline of the pen's colour faded by its width; a wider one as the band
+// it covers, a pixel counted in where the band holds its middle.
+constexpr double WidestHairline = 1.0;
+
+bool squareToPixels(const QTransform &transform)
+{
+    return transform.type() <= QTransform::TxScale && transform.m11() != 0.0 && transform.m22() != 0.0;
+}
+
 // Pixels of one row or of rows alike, covered by the same share.
 struct Span
 {
@@ -100,7 +110,8 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
         lastValid = true;
         spansValid = false;
         strokedOnly = false;
-        return false;
+        if (!takeSquareBand())
+            return false;
     }
     if (strokedOnly)
         return false;
@@ -130,6 +141,51 @@ bool OutlineCache::matches(const Shown &shown, QPoint *shift) const
         || std::abs(dx) > 1e6 || std::abs(dy) > 1e6)
         return false;
     *shift = QPoint(int(dx), int(dy));
+    return true;
+}
+
+// The pixels of the outline last shown when it is a band square to them,
+// wider than a hairline: its sides, each edge on the pixel edge nearest to
+// it, as the painter fills a rectangle. A side narrower than a pixel may so
+// cover no pixels, as the painter's stroke would.
+bool OutlineCache::takeSquareBand()
+{
+    const QTransform &shape = last.transform;
+    if (!squareToPixels(shape) || last.pen.isCosmetic() || last.pen.widthF() <= 0.0)
+        return false;
+    const double half = last.pen.widthF() / 2;
+    if (last.pen.widthF() * std::max(std::abs(shape.m11()), std::abs(shape.m22())) <= WidestHairline)
+        return false;
+    const QRectF outerBand = shape.mapRect(last.rect.adjusted(-half, -half, half, half));
+    if (!std::isfinite(outerBand.left()) || !std::isfinite(outerBand.top()) || !std::isfinite(outerBand.right())
+        || !std::isfinite(outerBand.bottom()) || outerBand.width() > LargestSide
+        || outerBand.height() > LargestSide || std::abs(outerBand.left()) > 1e6
+        || std::abs(outerBand.top()) > 1e6)
+        return false;
+    const auto edge = [](double at) { return int(std::floor(at + 0.5)); };
+    const int left = edge(outerBand.left());
+    const int top = edge(outerBand.top());
+    const int right = edge(outerBand.right());
+    const int bottom = edge(outerBand.bottom());
+    levels = {Level{0xff, {}}};
+    QVector<QRect> &sides = levels.first().pixels;
+    const QRectF inside = last.rect.adjusted(half, half, -half, -half);
+    const QRectF innerBand = shape.mapRect(inside);
+    const int innerLeft = edge(innerBand.left());
+    const int innerTop = edge(innerBand.top());
+    const int innerRight = edge(innerBand.right());
+    const int innerBottom = edge(innerBand.bottom());
+    if (inside.width() <= 0 || inside.height() <= 0 || innerRight <= innerLeft || innerBottom <= innerTop) {
+        sides << QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    } else {
+        sides << QRect(QPoint(left, top), QPoint(right - 1, innerTop - 1))
+              << QRect(QPoint(left, innerTop), QPoint(innerLeft - 1, innerBottom - 1))
+              << QRect(QPoint(innerRight, innerTop), QPoint(right - 1, innerBottom - 1))
+              << QRect(QPoint(left, innerBottom), QPoint(right - 1, bottom - 1));
+    }
+    sides.erase(std::remove_if(sides.begin(), sides.end(), [](const QRect &side) { return side.isEmpty(); }),
+                sides.end());
+    spansValid = true;
     return true;
 }
 

@@ -19,6 +19,13 @@
 // pixels it covers are taken from one stroke of it, and later paints fill
 // them. A new scale or turn strokes it again; a single paint at a scale, as
 // each step of a zoom gives, is stroked as before.
+//
+// An outline shown square to the pixels with a pen wider than a pixel is
+// not stroked at all: it is the pen's band around the rectangle,
+// square-cornered, each edge on the pixel edge nearest to it, and its four
+// sides are filled from the first paint on. The stroke, some twenty
+// microseconds a frame, would cost a zoom of a thousand selected frames
+// twenty milliseconds.
 class OutlineCache
 {
 public:
@@ -47,6 +54,7 @@ private:
 
     bool matches(const Shown &shown, QPoint *shift) const;
     bool take();
+    bool takeSquareBand();
 
     Shown last;
     bool lastValid = false;
