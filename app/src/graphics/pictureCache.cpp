@@ -215,6 +215,7 @@ bool PictureCache::startBands(const QTransform &transform, const QRectF &bounds,
     const QTransform toImage = transform * QTransform::fromTranslate(-area.left(), -area.top());
     const std::weak_ptr<Prepared> stillWanted = ahead;
     const bool tellsOwner = bool(landed);
+    ahead->bands.reserve(std::size_t(bandCount));
     for (int band = 0; band < bandCount; ++band) {
         const int top = size.height() * band / bandCount;
         const int rows = size.height() * (band + 1) / bandCount - top;
