@@ -327,7 +327,9 @@ void BM_WindowReleaseWholeSelectionUntilFree(benchmark::State &state)
     state.counters["later_slowest_ms"] = slowest(firstInWindow ? later : releases);
     state.counters["gui_longest_stall_ms"] = longestStall;
     state.counters["gui_longest_busy_ms"] = longestBusy;
-    state.counters["target_ms"] = 100;
+    // Among 1,000 items the release stands beside it, with no target.
+    if (selection->itemCount <= 100)
+        state.counters["target_ms"] = 100;
 }
 
 void windowCase(benchmark::internal::Benchmark *bench)
