@@ -39,6 +39,15 @@ bool filledFlat(const QPainter *painter, const QPen &pen)
 // it covers, a pixel counted in where the band holds its middle.
 constexpr double WidestHairline = 1.0;
 
+// Whether an outline covering area (in pixels) is near enough and small
+// enough to be kept as pixel rectangles.
+bool keepable(const QRectF &area)
+{
+    return std::isfinite(area.left()) && std::isfinite(area.top()) && std::isfinite(area.right())
+           && std::isfinite(area.bottom()) && area.width() <= LargestSide && area.height() <= LargestSide
+           && std::abs(area.left()) < 1e6 && std::abs(area.top()) < 1e6;
+}
+
 bool squareToPixels(const QTransform &transform)
 {
     return transform.type() <= QTransform::TxScale && transform.m11() != 0.0 && transform.m22() != 0.0;
@@ -157,10 +166,7 @@ bool OutlineCache::takeSquareBand()
     if (last.pen.widthF() * std::max(std::abs(shape.m11()), std::abs(shape.m22())) <= WidestHairline)
         return false;
     const QRectF outerBand = shape.mapRect(last.rect.adjusted(-half, -half, half, half));
-    if (!std::isfinite(outerBand.left()) || !std::isfinite(outerBand.top()) || !std::isfinite(outerBand.right())
-        || !std::isfinite(outerBand.bottom()) || outerBand.width() > LargestSide
-        || outerBand.height() > LargestSide || std::abs(outerBand.left()) > 1e6
-        || std::abs(outerBand.top()) > 1e6)
+    if (!keepable(outerBand))
         return false;
     const auto edge = [](double at) { return int(std::floor(at + 0.5)); };
     const int left = edge(outerBand.left());
@@ -201,14 +207,10 @@ bool OutlineCache::take()
                                  ? std::max(1.0, last.pen.widthF())
                                  : last.pen.widthF() * scale;
     const double reach = penPixels * std::max(1.0, last.pen.miterLimit()) + 2.0;
-    const QRectF mapped = last.transform.mapRect(last.rect);
-    const bool fits = std::isfinite(mapped.left()) && std::isfinite(mapped.top()) && std::isfinite(mapped.width())
-                      && std::isfinite(mapped.height()) && std::isfinite(reach)
-                      && mapped.width() + 2 * reach <= LargestSide && mapped.height() + 2 * reach <= LargestSide
-                      && std::abs(mapped.left()) < 1e6 && std::abs(mapped.top()) < 1e6;
-    if (!fits)
+    const QRectF reached = last.transform.mapRect(last.rect).adjusted(-reach, -reach, reach, reach);
+    if (!std::isfinite(reach) || !keepable(reached))
         return false;
-    const QRect area = mapped.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    const QRect area = reached.toAlignedRect();
     QImage coverage(area.size(), QImage::Format_Alpha8);
     if (coverage.isNull())
         return false;
