@@ -268,6 +268,45 @@ private slots:
         QCOMPARE(reported.last().first().value<QGraphicsItem *>(), nullptr);
     }
 
+    // A press and release on a handle without a move leaves the selection as
+    // it was. Qt's own release would give the selection to the handle, which
+    // the deselected frame hides at once: the frames were deselected with no
+    // change announced, and a Delete then took an item that no longer showed
+    // as selected.
+    void clickOnAHandleKeepsTheSelection_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("corner handle") << int(SizeGrip::BottomRight);
+        QTest::newRow("rotate handle") << int(SizeGrip::Rotate);
+    }
+
+    void clickOnAHandleKeepsTheSelection()
+    {
+        QFETCH(int, code);
+        GraphicsFlexibleFrame *first = addDrawing("first.svg", QRectF(100, 100, 40, 20));
+        GraphicsFlexibleFrame *second = addDrawing("second.svg", QRectF(200, 100, 40, 20));
+        QVERIFY(first && second);
+        canvas->select({first, second});
+        QSignalSpy changed(canvas->scene, &QGraphicsScene::selectionChanged);
+        QPointF handleAt;
+        for (SizeGrip *handle : first->handleItems()) {
+            if (handle->code == code)
+                handleAt = handle->scenePos();
+        }
+
+        ViewMouse::press(canvas->view, handleAt);
+        ViewMouse::release(canvas->view, handleAt);
+
+        QSet<QGraphicsItem *> selected;
+        for (QGraphicsItem *item : canvas->scene->selectedItems())
+            selected.insert(item);
+        QCOMPARE(selected, (QSet<QGraphicsItem *>{first, second}));
+        QCOMPARE(canvas->scene->selectedFlexFrame(), (QList<GraphicsFlexibleFrame *>{first, second}));
+        QCOMPARE(changed.count(), 0);
+        for (SizeGrip *handle : first->handleItems())
+            QVERIFY(handle->isVisible());
+    }
+
     void bodyDragIsOneRecord()
     {
         GraphicsFlexibleFrame *frame = addDrawing("logo.svg", QRectF(10, 10, 20, 20));

@@ -47,6 +47,15 @@ void SizeGrip::mousePressEvent(QGraphicsSceneMouseEvent *event)
         frame->setAnchorCenter();
 }
 
+// Qt's release of an item that did not move selects that item alone. A handle
+// is no selection of its own: the frame it belongs to would be deselected, and
+// would hide the handle, which then takes no selection either; the selection
+// would be emptied with no change announced.
+void SizeGrip::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    event->accept();
+}
+
 void SizeGrip::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!frame)
