@@ -152,11 +152,14 @@ private:
         canvas->manager->shapeChangeCommand(true);
     }
 
-    // The frames a user can click: every visible frame, the group's included.
+    // The frames a user can click: every visible frame, the group's included,
+    // bottom first. (Without an index, the scene's list of all its items is in
+    // address order, which differs from run to run.)
     QList<GraphicsFlexibleFrame *> clickableFrames() const
     {
         QList<GraphicsFlexibleFrame *> frames;
-        for (QGraphicsItem *item : canvas->scene->items(Qt::AscendingOrder)) {
+        const QRectF everywhere(-1e6, -1e6, 2e6, 2e6);
+        for (QGraphicsItem *item : canvas->scene->items(everywhere, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
             if (item->type() == GraphicsFlexibleFrame::Type && item->isVisible())
                 frames.append(static_cast<GraphicsFlexibleFrame *>(item));
         }
@@ -224,6 +227,29 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The formal names of the frames on the canvas, bottom first.
+    QStringList stackedNames() const
+    {
+        QStringList names;
+        for (GraphicsFlexibleFrame *frame : clickableFrames())
+            names << (frame->itemInfo ? frame->itemInfo->formalName() : QStringLiteral("group"));
+        return names;
+    }
+
+    // Whether the scene's kept selection holds the frames Qt has selected.
+    bool selectionAgrees() const
+    {
+        QSet<GraphicsFlexibleFrame *> kept;
+        for (GraphicsFlexibleFrame *frame : canvas->scene->selectedFlexFrame())
+            kept.insert(frame);
+        QSet<GraphicsFlexibleFrame *> selected;
+        for (QGraphicsItem *item : canvas->scene->selectedItems()) {
+            if (item->type() == GraphicsFlexibleFrame::Type)
+                selected.insert(static_cast<GraphicsFlexibleFrame *>(item));
+        }
+        return kept == selected;
     }
 
     // Two items of the project sharing a formal name, or an empty text.
@@ -963,7 +989,36 @@ private slots:
             QCOMPARE(onCanvas, store->ImageItem().size());
             const QString stray = strayFrame(canvas->scene);
             QVERIFY2(stray.isEmpty(), qPrintable(QString("step %1 (after %2): %3").arg(i).arg(recent, stray)));
+            QVERIFY2(selectionAgrees(), qPrintable(QString("step %1 (after %2): the selection is not Qt's").arg(i).arg(recent)));
         }
+    }
+
+    // Pasted copies and the items an undone delete brings back are stacked
+    // as the selection was, and an undone delete puts the project list back.
+    void selectionKeepsItsStacking()
+    {
+        QStringList names;
+        for (int i = 0; i < 12; ++i) {
+            const QString name = QString("s%1.svg").arg(i, 2, 10, QChar('0'));
+            QVERIFY(addDrawing(name, QRectF(100 + 3 * i, 100 + 2 * i, 20, 10)));
+            names << name;
+        }
+        QCOMPARE(stackedNames(), names);
+        canvas->select(clickableFrames());
+        canvas->scene->copyFlexFrame();
+        canvas->manager->pasteCommnad();
+        QStringList copies;
+        for (const QString &name : names)
+            copies << QString(name).replace(".svg", "_1.svg");
+        QCOMPARE(stackedNames(), names + copies);
+
+        canvas->manager->undo();
+        canvas->select(clickableFrames());
+        canvas->manager->deleteCommand();
+        QVERIFY(stackedNames().isEmpty());
+        canvas->manager->undo();
+        QCOMPARE(stackedNames(), names);
+        QCOMPARE(store->imageNameList(), names);
     }
 
     // Copied items live until the project is cleared; their copies paste

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPen>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -147,13 +148,42 @@ void MainScene::keepSelection() const
 {
     if (selectionKept)
         return;
-    keptSelectedItems = selectedItems();
+    keptSelectedItems = selectionInStackingOrder();
     keptSelection.clear();
     for (QGraphicsItem *item : qAsConst(keptSelectedItems)) {
         if (GraphicsFlexibleFrame *frame = asFrame(item))
             keptSelection.append(frame);
     }
     selectionKept = true;
+}
+
+// Qt keeps the selection in a set ordered by address, which differs from run to
+// run, and without an index its list of all items is in address order too. The
+// selection is listed bottom first, as the scene stacks it, so that a copy
+// pastes and an undone delete comes back stacked as the user left it.
+QList<QGraphicsItem *> MainScene::selectionInStackingOrder() const
+{
+    const QList<QGraphicsItem *> selected = selectedItems();
+    if (selected.size() < 2)
+        return selected;
+    QRectF bounds;
+    for (const QGraphicsItem *item : selected)
+        bounds |= item->sceneBoundingRect();
+    QList<QGraphicsItem *> stacked;
+    stacked.reserve(selected.size());
+    for (QGraphicsItem *item : items(bounds, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+        if (item->isSelected())
+            stacked.append(item);
+    }
+    if (stacked.size() < selected.size()) {
+        // One the walk passes by, such as an item with nothing to draw.
+        const QSet<QGraphicsItem *> listed(stacked.cbegin(), stacked.cend());
+        for (QGraphicsItem *item : selected) {
+            if (!listed.contains(item))
+                stacked.append(item);
+        }
+    }
+    return stacked;
 }
 
 QList<GraphicsFlexibleFrame *> MainScene::allFlexFrames() const

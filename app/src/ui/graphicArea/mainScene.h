@@ -107,6 +107,7 @@ private:
     void moveRepainted(QGraphicsSceneMouseEvent *event);
     void deliverMove(QGraphicsSceneMouseEvent *event, QGraphicsItem *grabber);
     void keepSelection() const;
+    QList<QGraphicsItem *> selectionInStackingOrder() const;
     void pressWithHandlesOnTop(QGraphicsSceneMouseEvent *event, const std::function<void()> &deliver);
 
     // Geometry of the frames selected when the last drag began, so that a
