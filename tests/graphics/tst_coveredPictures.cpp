@@ -112,6 +112,47 @@ private slots:
         QCOMPARE(plan(canvas).plansFailed(), 0);
     }
 
+    // A zoom draws the pictures held at the last scale scaled, before their
+    // sharper renders land: what opaque ones cover is left out of those below
+    // them too, and the view shows what a view drawing every one whole shows.
+    void zoomLeavesOutWhatIsCovered_data()
+    {
+        QTest::addColumn<QList<double>>("scales");
+        QTest::addColumn<bool>("topHasHole");
+        QTest::addColumn<bool>("leavesOut");
+        QTest::newRow("in") << QList<double>{1.25} << false << true;
+        QTest::newRow("in twice before the pictures are sharp") << QList<double>{1.25, 1.7} << false << true;
+        QTest::newRow("far in") << QList<double>{3.5} << false << true;
+        QTest::newRow("top picture with a transparent pixel") << QList<double>{1.25} << true << true;
+        // The pictures are small enough at this scale for each to be drawn
+        // whole rather than in parts.
+        QTest::newRow("out") << QList<double>{0.8} << false << false;
+    }
+
+    void zoomLeavesOutWhatIsCovered()
+    {
+        QFETCH(QList<double>, scales);
+        QFETCH(bool, topHasHole);
+        QFETCH(bool, leavesOut);
+        // Room for the work area zoomed in, so that no scroll bars come.
+        Canvas canvas(QSize(200, 150));
+        canvas.view->resize(900, 650);
+        QCOMPARE(pile(canvas, 12, topHasHole).size(), 12);
+        canvas.shown();
+        canvas.shown();
+        for (double scale : scales) {
+            canvas.view->setTransform(QTransform::fromScale(scale, scale));
+            // Before the event loop hands the sharper renders over.
+            const QImage zoomed = canvas.view->viewport()->grab().toImage();
+            QCOMPARE(plan(canvas).plansFailed(), 0);
+            QCOMPARE(plan(canvas).leftOutLastPaint() > 0, leavesOut);
+            QCOMPARE(differingPixels(zoomed, canvas.paintedByFreshView()), 0);
+        }
+        const QImage sharp = canvas.shown();
+        QCOMPARE(differingPixels(sharp, canvas.paintedByFreshView()), 0);
+        QCOMPARE(plan(canvas).plansFailed(), 0);
+    }
+
     void planThatDoesNotHoldIsPaintedAgain_data()
     {
         QTest::addColumn<QString>("change");

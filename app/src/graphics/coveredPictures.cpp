@@ -35,6 +35,13 @@ std::vector<CoveredPictures *> &everyPlan()
 
 CoveredPictures *underWay = nullptr;
 
+// Whether what a painter draws opaque stays opaque, and where it is drawn.
+bool plainly(const QPainter *painter)
+{
+    return !painter->hasClipping() && painter->opacity() == 1.0
+           && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
 // Rounded towards minus infinity, for pixels left or above the viewport.
 int floorDivide(int value, int by)
 {
@@ -110,25 +117,73 @@ bool CoveredPictures::plan(const QGraphicsScene *scene, const QTransform &toView
     QTransform toDevice = probe.item->sceneTransform();
     toDevice *= toViewport;
     QPointF now;
-    if (!probe.cache->keptCornerFor(toDevice, probe.bounds, 1.0, &now))
+    const bool moving = !probe.scaled && probe.cache->keptCornerFor(toDevice, probe.bounds, 1.0, &now);
+    if (!moving && !probe.cache->scales(toDevice, probe.bounds, 1.0))
         return false;
     const QPointF moved = now - probe.corner;
 
     grid = QSize((whole.width() + TileSide - 1) / TileSide, (whole.height() + TileSide - 1) / TileSide);
     owner.assign(size_t(grid.width()) * size_t(grid.height()), -1);
-    for (int index = int(last.size()) - 1; index >= 0; --index)
-        planOne(last[size_t(index)], index, moved, exposed);
+    for (int index = int(last.size()) - 1; index >= 0; --index) {
+        Entry &entry = last[size_t(index)];
+        entry.reliedFrom = entry.reliedTo = int(relied.size());
+        QRect drawn;
+        QRect covers;
+        const bool placed = moving ? movedPlace(entry, moved, &drawn, &covers)
+                                   : placeNow(entry, scene, toViewport, &drawn, &covers);
+        if (placed)
+            planOne(entry, index, drawn, covers, exposed);
+    }
     return true;
 }
 
-void CoveredPictures::planOne(Entry &entry, int index, QPointF moved, const QRegion &exposed)
+bool CoveredPictures::movedPlace(const Entry &entry, QPointF moved, QRect *drawn, QRect *covers) const
 {
-    entry.reliedFrom = entry.reliedTo = int(relied.size());
+    // Pixels drawn scaled are drawn again as they were only at a zoom.
+    if (entry.scaled)
+        return false;
     const QPointF corner = entry.corner + moved;
     const QPointF at(std::round(corner.x()), std::round(corner.y()));
     if (!(std::abs(at.x()) < FarthestPlanned && std::abs(at.y()) < FarthestPlanned))
-        return;
-    const QRect drawn(at.toPoint(), entry.size);
+        return false;
+    *drawn = QRect(at.toPoint(), entry.size);
+    *covers = entry.opaque.isEmpty() ? QRect() : entry.opaque.translated(drawn->topLeft());
+    return true;
+}
+
+// As PictureCache::drawHeld and drawScaled will place the pixels now held.
+bool CoveredPictures::placeNow(const Entry &entry, const QGraphicsScene *scene, const QTransform &toViewport,
+                               QRect *drawn, QRect *covers) const
+{
+    if (entry.item->scene() != scene || !entry.item->isVisible())
+        return false;
+    QTransform toDevice = entry.item->sceneTransform();
+    toDevice *= toViewport;
+    const PictureCache *cache = entry.cache;
+    QPointF corner;
+    if (cache->keptCornerFor(toDevice, entry.bounds, 1.0, &corner)) {
+        const QPointF at(std::round(corner.x()), std::round(corner.y()));
+        if (!(std::abs(at.x()) < FarthestPlanned && std::abs(at.y()) < FarthestPlanned))
+            return false;
+        *drawn = QRect(at.toPoint(), cache->pixels.size());
+        const QRect opaque = cache->opaquePixels();
+        *covers = opaque.isEmpty() ? QRect() : opaque.translated(drawn->topLeft());
+        return true;
+    }
+    if (!cache->scales(toDevice, entry.bounds, 1.0))
+        return false;
+    const QRectF reached = toDevice.mapRect(entry.bounds);
+    if (!(std::abs(reached.left()) < FarthestPlanned && std::abs(reached.top()) < FarthestPlanned
+          && std::abs(reached.right()) < FarthestPlanned && std::abs(reached.bottom()) < FarthestPlanned))
+        return false;
+    *drawn = PictureCache::scaledMargin(toDevice, entry.bounds);
+    *covers = cache->scaledOpaque(toDevice, entry.bounds);
+    return true;
+}
+
+void CoveredPictures::planOne(Entry &entry, int index, const QRect &drawn, const QRect &covers,
+                              const QRegion &exposed)
+{
     if (!exposed.intersects(drawn))
         return;
     entry.expected = true;
@@ -172,9 +227,9 @@ void CoveredPictures::planOne(Entry &entry, int index, QPointF moved, const QReg
     }
     entry.reliedTo = int(relied.size());
 
-    if (entry.opaque.isEmpty() || !entry.plain)
+    if (covers.isEmpty() || !entry.plain)
         return;
-    const QRect claimed = tilesCovered(entry.opaque.translated(drawn.topLeft()));
+    const QRect claimed = tilesCovered(covers);
     for (int row = claimed.top(); row <= claimed.bottom(); ++row) {
         for (int column = claimed.left(); column <= claimed.right(); ++column) {
             int &cover = ownerOf(column, row);
@@ -270,11 +325,29 @@ void CoveredPictures::drewKept(const QGraphicsItem *item, PictureCache *cache, c
     noted.corner = corner;
     noted.size = drawn.size();
     noted.opaque = opaque;
-    noted.plain = !painter->hasClipping() && painter->opacity() == 1.0
-                  && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
+    noted.plain = plainly(painter);
+    noteDrawn(noted, drawn);
+}
+
+void CoveredPictures::drewScaled(const QGraphicsItem *item, PictureCache *cache, const QRectF &bounds,
+                                 const QRect &drawn, const QPainter *painter)
+{
+    Entry noted;
+    noted.item = item;
+    noted.cache = cache;
+    noted.bounds = bounds;
+    noted.size = drawn.size();
+    noted.plain = plainly(painter);
+    noted.scaled = true;
+    noteDrawn(noted, drawn);
+}
+
+void CoveredPictures::noteDrawn(const Entry &noted, const QRect &drawn)
+{
     drawing.push_back(noted);
-    cache->coverNoted = true;
+    noted.cache->coverNoted = true;
     const int paintedAt = drawnCount++;
+    const PictureCache *cache = noted.cache;
     const int index = plannedIndex(cache);
     if (index < 0)
         return;

@@ -28,7 +28,9 @@ class QWidget;
 // not looked at again, which would cost as much as drawing them). From the
 // top down, the view's tiles that an opaque picture covers whole are noted
 // as its, and a picture below draws only the part of it that reaches tiles
-// nobody above covers.
+// nobody above covers. A zoom draws the pictures held at the last scale
+// scaled: each is then planned where its item now puts it, drawn scaled or
+// as it is held.
 //
 // Whether the plan held is known once the paint is done: every cover relied
 // upon must have been drawn after what it covers, where it was expected,
@@ -77,6 +79,9 @@ public:
     // (in their own coordinates), painter as it was for the draw.
     void drewKept(const QGraphicsItem *item, PictureCache *cache, const QRectF &bounds, QPointF corner,
                   const QRect &drawn, const QRect &opaque, const QPainter *painter);
+    // It drew them scaled, within drawn.
+    void drewScaled(const QGraphicsItem *item, PictureCache *cache, const QRectF &bounds, const QRect &drawn,
+                    const QPainter *painter);
 
 private:
     struct Entry
@@ -89,6 +94,7 @@ private:
         QSize size;
         QRect opaque;
         bool plain = false; // opaque and unclipped, so that it may cover others
+        bool scaled = false;
         // The plan: where the pixels are expected and what of them to draw
         // (in parts), and the covers relied upon for what is left out (in
         // relied).
@@ -108,7 +114,13 @@ private:
     };
 
     bool plan(const QGraphicsScene *scene, const QTransform &toViewport, const QRegion &exposed);
-    void planOne(Entry &entry, int index, QPointF moved, const QRegion &exposed);
+    // Where a picture is expected and what of the view it covers whole:
+    // moved by the same way as the topmost one, or placed by its item.
+    bool movedPlace(const Entry &entry, QPointF moved, QRect *drawn, QRect *covers) const;
+    bool placeNow(const Entry &entry, const QGraphicsScene *scene, const QTransform &toViewport,
+                  QRect *drawn, QRect *covers) const;
+    void planOne(Entry &entry, int index, const QRect &drawn, const QRect &covers, const QRegion &exposed);
+    void noteDrawn(const Entry &noted, const QRect &drawn);
     void keepParts(Entry &entry, size_t partsFrom);
     // The tiles (as columns and rows) that pixels reach, or that they
     // cover whole, within the viewport.

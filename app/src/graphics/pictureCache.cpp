@@ -359,13 +359,13 @@ bool PictureCache::takeBands(Prepared &ahead)
 
 void PictureCache::draw(QPainter *painter, const QRectF &bounds, const Render &render)
 {
-    drawPicture(painter, bounds, render, nullptr);
+    drawPicture(painter, bounds, render, nullptr, nullptr, nullptr);
 }
 
 void PictureCache::draw(QPainter *painter, const QRectF &bounds, const Render &render,
-                        const Sharpening &sharpening)
+                        const Sharpening &sharpening, CoveredPictures *cover, const QGraphicsItem *item)
 {
-    drawPicture(painter, bounds, render, &sharpening);
+    drawPicture(painter, bounds, render, &sharpening, cover, item);
 }
 
 bool PictureCache::drawHeld(QPainter *painter, const QRectF &bounds, CoveredPictures *cover,
@@ -421,7 +421,8 @@ QRect PictureCache::opaquePixels() const
 }
 
 void PictureCache::drawPicture(QPainter *painter, const QRectF &bounds, const Render &render,
-                               const Sharpening *sharpening)
+                               const Sharpening *sharpening, CoveredPictures *cover,
+                               const QGraphicsItem *item)
 {
     const QTransform transform = painter->worldTransform();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
@@ -442,7 +443,7 @@ void PictureCache::drawPicture(QPainter *painter, const QRectF &bounds, const Re
         if (pending ? bool(prepared->landed)
                     : startBands(transform, bounds, ratio, painter->renderHints(),
                                  sharpening->threadRender, sharpening->landed)) {
-            drawScaled(painter, transform, bounds);
+            drawScaled(painter, transform, bounds, cover, item);
             return;
         }
     }
@@ -489,12 +490,46 @@ QPointF PictureCache::unroundedCorner(const QTransform &transform) const
 // margin of the pixels grows with them; it is cut at the margin the picture
 // has at this scale, where a repaint of the item reaches, so that nothing of
 // it stays behind once the picture is sharp.
-void PictureCache::drawScaled(QPainter *painter, const QTransform &transform, const QRectF &bounds)
+QTransform PictureCache::scaledToDevice(const QTransform &transform, const QRectF &bounds) const
+{
+    return QTransform::fromTranslate(-phase.x(), -phase.y()) * shape.inverted()
+           * QTransform::fromTranslate(bounds.left(), bounds.top()) * transform;
+}
+
+QRect PictureCache::scaledMargin(const QTransform &transform, const QRectF &bounds)
+{
+    return transform.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+// The smooth scaling blends the held pixels around the place a device pixel's
+// centre falls on: a device pixel takes only opaque pixels when its centre
+// lies half a held pixel inside the opaque ones; one more device pixel is
+// given up for rounding.
+QRect PictureCache::scaledOpaque(const QTransform &transform, const QRectF &bounds) const
+{
+    const QRect inside = opaquePixels();
+    if (inside.isEmpty())
+        return QRect();
+    const QTransform toDevice = scaledToDevice(transform, bounds);
+    const QRectF covered = toDevice.mapRect(QRectF(inside));
+    const double reachX = std::abs(toDevice.m11()) / 2;
+    const double reachY = std::abs(toDevice.m22()) / 2;
+    const QRect whole(QPoint(int(std::ceil(covered.left() + reachX - 0.5)) + 1,
+                             int(std::ceil(covered.top() + reachY - 0.5)) + 1),
+                      QPoint(int(std::floor(covered.right() - reachX - 0.5)) - 1,
+                             int(std::floor(covered.bottom() - reachY - 0.5)) - 1));
+    return whole.intersected(scaledMargin(transform, bounds));
+}
+
+void PictureCache::drawScaled(QPainter *painter, const QTransform &transform, const QRectF &bounds,
+                              CoveredPictures *cover, const QGraphicsItem *item)
 {
     markUsed();
-    const QTransform toItem = QTransform::fromTranslate(-phase.x(), -phase.y()) * shape.inverted()
-                              * QTransform::fromTranslate(bounds.left(), bounds.top());
-    const QRect margin = transform.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QTransform toDevice = scaledToDevice(transform, bounds);
+    const QRect margin = scaledMargin(transform, bounds);
+    const bool planned = cover && pixelRatio == 1.0 && std::abs(margin.left()) < FarthestPlanned
+                         && std::abs(margin.top()) < FarthestPlanned;
+    const CoveredPictures::Parts parts = planned ? cover->partsToDraw(this, margin) : CoveredPictures::Parts{};
     // A zoom draws every picture in view so; the painter's whole state saved
     // and restored for each cost more than its clip and hint set back by
     // hand, which a painter that clips nothing yet allows.
@@ -502,18 +537,30 @@ void PictureCache::drawScaled(QPainter *painter, const QTransform &transform, co
     const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
     if (clipped)
         painter->save();
-    painter->setWorldTransform(QTransform());
-    painter->setClipRect(margin, Qt::IntersectClip);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->setWorldTransform(toItem * transform);
-    painter->drawImage(QPointF(), pixels);
+    const auto drawWithin = [&](const QRect &part) {
+        if (clipped)
+            painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->setClipRect(part, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
+        painter->setWorldTransform(toDevice);
+        painter->drawImage(QPointF(), pixels);
+        if (clipped)
+            painter->restore();
+    };
+    if (parts.whole)
+        drawWithin(margin);
+    for (const QRect *part = parts.begin; part != parts.end; ++part)
+        drawWithin(*part);
     if (clipped) {
         painter->restore();
-        return;
+    } else {
+        painter->setClipRect(QRect(), Qt::NoClip);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        painter->setWorldTransform(transform);
     }
-    painter->setClipRect(QRect(), Qt::NoClip);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    painter->setWorldTransform(transform);
+    if (planned)
+        cover->drewScaled(item, this, renderedBounds, margin, painter);
 }
 
 void PictureCache::clear()

@@ -53,9 +53,11 @@ public:
     // new scale is rendered on the global thread pool once the paint is
     // done; renders that are done are handed over together (landed). A
     // render for a scale left again before it landed is dropped, and does
-    // not start if it has not yet.
+    // not start if it has not yet. With cover, pixels drawn scaled are drawn
+    // as far as the paint's plan asks and their draw is told.
     void draw(QPainter *painter, const QRectF &bounds, const Render &render,
-              const Sharpening &sharpening);
+              const Sharpening &sharpening, CoveredPictures *cover = nullptr,
+              const QGraphicsItem *item = nullptr);
     // What the draw with a sharpening does when the pixels held serve this
     // painter as they are: true when it drew them. Otherwise nothing is
     // drawn, and the paint goes on to that draw. With cover, item's pixels
@@ -92,7 +94,7 @@ private:
     struct Prepared;
 
     void drawPicture(QPainter *painter, const QRectF &bounds, const Render &render,
-                     const Sharpening *sharpening);
+                     const Sharpening *sharpening, CoveredPictures *cover, const QGraphicsItem *item);
     bool startBands(const QTransform &transform, const QRectF &bounds, qreal ratio,
                     QPainter::RenderHints hints, const Render &threadRender,
                     const std::function<void()> &landed);
@@ -109,7 +111,14 @@ private:
                   const QGraphicsItem *item = nullptr);
     QPointF unroundedCorner(const QTransform &transform) const;
     QRect opaquePixels() const;
-    void drawScaled(QPainter *painter, const QTransform &transform, const QRectF &bounds);
+    void drawScaled(QPainter *painter, const QTransform &transform, const QRectF &bounds,
+                    CoveredPictures *cover, const QGraphicsItem *item);
+    // Drawn scaled through transform: where the pixels go, the device
+    // pixels the draw may touch, and those it covers whole when the pixels'
+    // opaque part is.
+    QTransform scaledToDevice(const QTransform &transform, const QRectF &bounds) const;
+    static QRect scaledMargin(const QTransform &transform, const QRectF &bounds);
+    QRect scaledOpaque(const QTransform &transform, const QRectF &bounds) const;
     bool fill(QPainter *painter, const QTransform &transform, const QRectF &bounds, qreal ratio,
               const Render &render);
     void release();

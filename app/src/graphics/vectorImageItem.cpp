@@ -94,10 +94,14 @@ void VectorImageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
     const QRectF bounds = boundingRect();
     const auto render = [this](QPainter *target) { drawInto(target); };
     if (sharpens && drawnFromText(drawing))
-        cache.draw(painter, bounds, render, {threadRender(), [this] {
-                       CanvasRevision::bump();
-                       update();
-                   }});
+        cache.draw(
+            painter, bounds, render,
+            {threadRender(),
+             [this] {
+                 CanvasRevision::bump();
+                 update();
+             }},
+            CoveredPictures::painting(widget), this);
     else
         cache.draw(painter, bounds, render);
 }
