@@ -120,13 +120,18 @@ private slots:
         QTest::addColumn<QList<double>>("scales");
         QTest::addColumn<bool>("topHasHole");
         QTest::addColumn<bool>("leavesOut");
-        QTest::newRow("in") << QList<double>{1.25} << false << true;
-        QTest::newRow("in twice before the pictures are sharp") << QList<double>{1.25, 1.7} << false << true;
-        QTest::newRow("far in") << QList<double>{3.5} << false << true;
-        QTest::newRow("top picture with a transparent pixel") << QList<double>{1.25} << true << true;
+        // Painted in part before the zoom: the pictures there, or where the
+        // top one was before it was hidden.
+        QTest::addColumn<QString>("before");
+        QTest::newRow("in") << QList<double>{1.25} << false << true << "";
+        QTest::newRow("in twice before the pictures are sharp") << QList<double>{1.25, 1.7} << false << true << "";
+        QTest::newRow("far in") << QList<double>{3.5} << false << true << "";
+        QTest::newRow("top picture with a transparent pixel") << QList<double>{1.25} << true << true << "";
         // The pictures are small enough at this scale for each to be drawn
         // whole rather than in parts.
-        QTest::newRow("out") << QList<double>{0.8} << false << false;
+        QTest::newRow("out") << QList<double>{0.8} << false << false << "";
+        QTest::newRow("after a part was painted") << QList<double>{1.25} << false << true << "part";
+        QTest::newRow("after the top picture was hidden") << QList<double>{1.25} << false << true << "hidden";
     }
 
     void zoomLeavesOutWhatIsCovered()
@@ -134,12 +139,24 @@ private slots:
         QFETCH(QList<double>, scales);
         QFETCH(bool, topHasHole);
         QFETCH(bool, leavesOut);
+        QFETCH(QString, before);
         // Room for the work area zoomed in, so that no scroll bars come.
         Canvas canvas(QSize(200, 150));
         canvas.view->resize(900, 650);
-        QCOMPARE(pile(canvas, 12, topHasHole).size(), 12);
+        const QList<ItemInfo *> items = pile(canvas, 12, topHasHole);
+        QCOMPARE(items.size(), 12);
         canvas.shown();
         canvas.shown();
+        const int leftOutWhole = plan(canvas).leftOutLastPaint();
+        if (before == "hidden")
+            items.last()->frame->hide();
+        else if (before == "part")
+            canvas.view->viewport()->update(QRect(60, 50, 30, 30));
+        if (!before.isEmpty()) {
+            // The event loop paints that part alone (a grab paints it all).
+            QCoreApplication::processEvents();
+            QVERIFY(plan(canvas).leftOutLastPaint() < leftOutWhole);
+        }
         for (double scale : scales) {
             canvas.view->setTransform(QTransform::fromScale(scale, scale));
             // Before the event loop hands the sharper renders over.

@@ -98,8 +98,16 @@ void CoveredPictures::beginPaint(QWidget *painted, const QGraphicsScene *scene,
     if (wanted && unplannedLeft > 0)
         --unplannedLeft;
     plannedPaint = planning && plan(scene, toViewport, exposed);
-    if (!plannedPaint)
+    // A paint of part of the view (a picture that turned sharp) draws only
+    // the pictures there: the others stay where the last paint noted them.
+    partOnly = !plannedPaint && wanted && !QRegion(viewport->rect()).subtracted(exposed).isEmpty();
+    if (partOnly) {
+        for (Entry &entry : last)
+            entry = Entry(entry.item, entry.cache, entry.bounds, entry.corner, entry.size, entry.opaque,
+                          entry.plain, entry.scaled);
+    } else if (!plannedPaint) {
         last.clear();
+    }
 }
 
 bool CoveredPictures::plan(const QGraphicsScene *scene, const QTransform &toViewport, const QRegion &exposed)
@@ -110,10 +118,14 @@ bool CoveredPictures::plan(const QGraphicsScene *scene, const QTransform &toView
     const QRect reached = exposed.boundingRect().intersected(whole);
     if (qint64(reached.width()) * reached.height() * 2 < qint64(whole.width()) * whole.height())
         return false;
-    // How the topmost picture moved since it was drawn stands for all.
-    const Entry &probe = last.back();
-    if (probe.item->scene() != scene || !probe.item->isVisible())
+    // How the topmost picture still shown moved since it was drawn stands
+    // for all.
+    const auto shown = std::find_if(last.rbegin(), last.rend(), [scene](const Entry &entry) {
+        return entry.item->scene() == scene && entry.item->isVisible();
+    });
+    if (shown == last.rend())
         return false;
+    const Entry &probe = *shown;
     QTransform toDevice = probe.item->sceneTransform();
     toDevice *= toViewport;
     QPointF now;
@@ -384,7 +396,27 @@ bool CoveredPictures::endPaint()
         unplannedLeft = backOff;
         backOff = std::min(backOff * 2 + 1, MostPaintsUnplanned);
     }
-    last.swap(drawing);
+    if (!partOnly || !noteAmongLast())
+        last.swap(drawing);
     drawing.clear();
     return held;
+}
+
+// The pictures a paint of part of the view drew take their places among those
+// the last paint noted, in the same order; false when they do not follow it.
+bool CoveredPictures::noteAmongLast()
+{
+    size_t at = 0;
+    std::vector<size_t> places;
+    places.reserve(drawing.size());
+    for (const Entry &drawn : drawing) {
+        while (at < last.size() && last[at].cache != drawn.cache)
+            ++at;
+        if (at == last.size())
+            return false;
+        places.push_back(at++);
+    }
+    for (size_t k = 0; k < drawing.size(); ++k)
+        last[places[k]] = drawing[k];
+    return true;
 }

@@ -86,6 +86,15 @@ public:
 private:
     struct Entry
     {
+        Entry() = default;
+        // As drawn, nothing planned for it yet.
+        Entry(const QGraphicsItem *item, PictureCache *cache, QRectF bounds, QPointF corner, QSize size,
+              QRect opaque, bool plain, bool scaled)
+            : item(item), cache(cache), bounds(bounds), corner(corner), size(size), opaque(opaque),
+              plain(plain), scaled(scaled)
+        {
+        }
+
         // As the picture was last drawn.
         const QGraphicsItem *item = nullptr;
         PictureCache *cache = nullptr;
@@ -121,6 +130,7 @@ private:
                   QRect *drawn, QRect *covers) const;
     void planOne(Entry &entry, int index, const QRect &drawn, const QRect &covers, const QRegion &exposed);
     void noteDrawn(const Entry &noted, const QRect &drawn);
+    bool noteAmongLast();
     void keepParts(Entry &entry, size_t partsFrom);
     // The tiles (as columns and rows) that pixels reach, or that they
     // cover whole, within the viewport.
@@ -140,6 +150,7 @@ private:
     QSize grid;
     std::vector<int> owner;
     bool plannedPaint = false;
+    bool partOnly = false;
     size_t next = 0;
     int drawnCount = 0;
     // Paints left without a plan after plans that did not hold, and how
