@@ -1,5 +1,7 @@
 #include "graphics/outlineCache.h"
 
+#include "graphics/hairlineSteps.h"
+
 #include <QImage>
 #include <QPaintDevice>
 
@@ -110,6 +112,8 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
 {
     if (!filledFlat(painter, pen))
         return false;
+    if (fillSquareHairline(painter, rect, pen))
+        return true;
     const QTransform transform = painter->worldTransform();
     const Shown now{transform, rect, pen, painter->renderHints(), transform.map(rect.topLeft())};
     QPoint shift;
@@ -135,6 +139,49 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
         painter->drawRects(level.pixels.constData(), level.pixels.size());
     }
     painter->setWorldTransform(transform);
+    return true;
+}
+
+// The stroker blends a pen no wider than a pixel by the pen's width in
+// pixels, and only where no clip of the painter's own makes it draw into
+// the pixels directly, with rounding of its own.
+bool OutlineCache::fillSquareHairline(QPainter *painter, const QRectF &rect, const QPen &pen)
+{
+    const QTransform world = painter->worldTransform();
+    const QTransform &device = painter->deviceTransform();
+    if (!squareToPixels(device) || pen.isCosmetic() || painter->hasClipping() || !painter->device())
+        return false;
+    const double scale = device.type() <= QTransform::TxTranslate
+                             ? 1.0
+                             : std::max(std::abs(device.m11()), std::abs(device.m22()));
+    if (!(pen.widthF() * scale <= WidestHairline))
+        return false;
+    // The device may be a widget painted into its window's pixels, a whole
+    // number of pixels off.
+    const QPointF offset(device.dx() - world.dx(), device.dy() - world.dy());
+    const QPoint whole(int(std::round(offset.x())), int(std::round(offset.y())));
+    if (device.m11() != world.m11() || device.m22() != world.m22()
+        || std::abs(offset.x() - whole.x()) > SamePhase || std::abs(offset.y() - whole.y()) > SamePhase)
+        return false;
+    // Within the device the stroker clips none of the sides.
+    const QRectF placed = world.mapRect(rect);
+    const QRectF shown(0, 0, painter->device()->width(), painter->device()->height());
+    if (!shown.contains(placed))
+        return false;
+    QVector<QRect> runs;
+    if (!HairlineSteps::rectangle(device, rect, &runs))
+        return false;
+    const int opacity = qBound(0, int(256 * pen.widthF() * scale), 256);
+    const int coverage = (255 * opacity) >> 8;
+    if (coverage != 0xff && pen.color() != QColor(Qt::black))
+        return false;
+    if (coverage == 0)
+        return true;
+    painter->setWorldTransform(QTransform::fromTranslate(-whole.x(), -whole.y()));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(coverage == 0xff ? pen.brush() : QBrush(QColor(0, 0, 0, coverage)));
+    painter->drawRects(runs.constData(), runs.size());
+    painter->setWorldTransform(world);
     return true;
 }
 

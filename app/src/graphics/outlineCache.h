@@ -25,7 +25,9 @@
 // square-cornered, each edge on the pixel edge nearest to it, and its four
 // sides are filled from the first paint on. The stroke, some twenty
 // microseconds a frame, would cost a zoom of a thousand selected frames
-// twenty milliseconds.
+// twenty milliseconds. With a pen no wider than a pixel, the pixels the
+// stroke covers are worked out from the corners (HairlineSteps) and filled,
+// at every paint.
 class OutlineCache
 {
 public:
@@ -52,6 +54,7 @@ private:
         QVector<QRect> pixels;
     };
 
+    bool fillSquareHairline(QPainter *painter, const QRectF &rect, const QPen &pen);
     bool matches(const Shown &shown, QPoint *shift) const;
     bool take();
     bool takeSquareBand();
