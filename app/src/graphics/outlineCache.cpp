@@ -180,9 +180,32 @@ bool OutlineCache::fillSquareHairline(QPainter *painter, const QRectF &rect, con
     painter->setWorldTransform(QTransform::fromTranslate(-whole.x(), -whole.y()));
     painter->setPen(Qt::NoPen);
     painter->setBrush(coverage == 0xff ? pen.brush() : QBrush(QColor(0, 0, 0, coverage)));
+    if (coverage != 0xff) {
+        // Qt blends a fill of part of the pen's colour row by row, a call
+        // each; a picture of it is blended in one.
+        const QImage &column = inkColumn(coverage);
+        const auto columns = std::stable_partition(runs.begin(), runs.end(), [&](const QRect &run) {
+            return run.width() != 1 || run.height() > column.height();
+        });
+        for (auto run = columns; run != runs.end(); ++run)
+            painter->drawImage(run->topLeft(), column, QRect(0, 0, 1, run->height()));
+        runs.erase(columns, runs.end());
+    }
     painter->drawRects(runs.constData(), runs.size());
     painter->setWorldTransform(world);
     return true;
+}
+
+// A column of pixels of black at the share given, premultiplied, as tall as
+// outlines are kept.
+const QImage &OutlineCache::inkColumn(int coverage)
+{
+    thread_local QImage column;
+    if (column.isNull() || qAlpha(column.pixel(0, 0)) != coverage) {
+        column = QImage(1, LargestSide, QImage::Format_ARGB32_Premultiplied);
+        column.fill(qRgba(0, 0, 0, coverage));
+    }
+    return column;
 }
 
 bool OutlineCache::matches(const Shown &shown, QPoint *shift) const

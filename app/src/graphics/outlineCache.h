@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
@@ -55,6 +56,7 @@ private:
     };
 
     bool fillSquareHairline(QPainter *painter, const QRectF &rect, const QPen &pen);
+    static const QImage &inkColumn(int coverage);
     bool matches(const Shown &shown, QPoint *shift) const;
     bool take();
     bool takeSquareBand();
