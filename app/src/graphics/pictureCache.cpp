@@ -1,6 +1,7 @@
 #include "graphics/pictureCache.h"
 
 #include "graphics/coveredPictures.h"
+#include "graphics/smoothScaler.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -349,6 +350,7 @@ bool PictureCache::takeBands(Prepared &ahead)
     release();
     pixels = image;
     opaqueKnown = false;
+    rowInk.clear();
     shape = ahead.shape;
     renderedBounds = ahead.bounds;
     pixelRatio = ahead.pixelRatio;
@@ -542,9 +544,11 @@ void PictureCache::drawScaled(QPainter *painter, const QTransform &transform, co
         if (clipped)
             painter->save();
         painter->setWorldTransform(QTransform());
-        painter->setClipRect(part, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
-        painter->setWorldTransform(toDevice);
-        painter->drawImage(QPointF(), pixels);
+        if (!SmoothScaler::draw(painter, pixels, toDevice, part, &rowInk)) {
+            painter->setClipRect(part, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
+            painter->setWorldTransform(toDevice);
+            painter->drawImage(QPointF(), pixels);
+        }
         if (clipped)
             painter->restore();
     };
@@ -612,6 +616,7 @@ bool PictureCache::fill(QPainter *painter, const QTransform &transform, const QR
     }
     pixels = image;
     opaqueKnown = false;
+    rowInk.clear();
     shape = withoutTranslation(transform);
     renderedBounds = bounds;
     pixelRatio = ratio;
@@ -647,6 +652,7 @@ void PictureCache::release()
     bytes = 0;
     pixels = QImage();
     opaqueKnown = false;
+    rowInk.clear();
 }
 
 void PictureCache::markUsed()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/smoothScaler.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -136,6 +138,7 @@ private:
     // The opaque part of pixels, once asked for.
     mutable QRect opaque;
     mutable bool opaqueKnown = false;
+    SmoothScaler::RowInk rowInk;
     // Whether a paint's plan of covered pictures lists the picture.
     friend class CoveredPictures;
     bool coverNoted = false;

@@ -1,0 +1,214 @@
+#include "graphics/smoothScaler.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Rows scaled before they are handed to the painter: few enough that they
+// stay in the processor's cache between the two.
+constexpr int StripRows = 32;
+constexpr double FarthestDrawn = 1e6;
+
+// Where each device column (or row) falls between two image columns, as
+// Qt's fetch finds it through the inverted transform in 16.16 fixed point:
+// along a row it steps from the first pixel by a fixed increment, each row
+// it places anew. The two columns, and the weight of the second in 256ths;
+// at the image's edge both are the edge column.
+struct Taps
+{
+    std::vector<int> first;
+    std::vector<int> second;
+    std::vector<uint> weight;
+};
+
+constexpr int FixedScale = 1 << 16;
+constexpr int HalfPoint = FixedScale / 2;
+
+void tap(Taps *taps, int from, int count, double inverseScale, double inverseMove, int size, bool stepped)
+{
+    taps->first.resize(count);
+    taps->second.resize(count);
+    taps->weight.resize(count);
+    const int step = int(inverseScale * FixedScale);
+    int fixed = int(((from + 0.5) * inverseScale + inverseMove) * FixedScale) - HalfPoint;
+    for (int i = 0; i < count; ++i) {
+        if (!stepped)
+            fixed = int(((from + i + 0.5) * inverseScale + inverseMove) * FixedScale) - HalfPoint;
+        int first = fixed >> 16;
+        int second = first + 1;
+        if (first < 0) {
+            first = second = 0;
+        } else if (first >= size - 1) {
+            first = second = size - 1;
+        }
+        taps->first[i] = first;
+        taps->second[i] = second;
+        taps->weight[i] = uint(fixed & 0xffff) >> 8;
+        fixed += step;
+    }
+}
+
+// The device rectangle the painter draws in at all: its device, its clip,
+// and the part of the device a widget's paint may touch, in the painter's
+// own pixels.
+QRect drawnAt(QPainter *painter)
+{
+    const QPaintDevice *device = painter->device();
+    QRect drawn(0, 0, device->width(), device->height());
+    if (painter->hasClipping())
+        drawn &= painter->clipBoundingRect().toAlignedRect();
+    const QPaintEngine *engine = painter->paintEngine();
+    const QRegion system = engine ? engine->systemClip() : QRegion();
+    if (!system.isEmpty()) {
+        const QTransform &toDevice = painter->deviceTransform();
+        drawn &= system.boundingRect().translated(-int(std::round(toDevice.dx())), -int(std::round(toDevice.dy())));
+    }
+    return drawn;
+}
+
+} // namespace
+
+// The first and last pixels of the row that are not wholly transparent, the
+// first past the last for a row that has none.
+const SmoothScaler::RowInk::Row &SmoothScaler::RowInk::of(const QImage &image, int row)
+{
+    if (rows.size() != size_t(image.height()))
+        rows.assign(image.height(), Row());
+    Row &ink = rows[row];
+    if (ink.known)
+        return ink;
+    ink.known = true;
+    const auto *pixels = reinterpret_cast<const uint *>(image.constScanLine(row));
+    const int width = image.width();
+    // Four pixels at a time over the transparent margins of a drawing.
+    const auto clear = [&](int from) {
+        return (pixels[from] | pixels[from + 1] | pixels[from + 2] | pixels[from + 3]) == 0;
+    };
+    int first = 0;
+    while (first + 4 <= width && clear(first))
+        first += 4;
+    while (first < width && pixels[first] == 0)
+        ++first;
+    int last = width - 1;
+    while (last - 3 > first && clear(last - 3))
+        last -= 4;
+    while (last > first && pixels[last] == 0)
+        --last;
+    ink.first = first;
+    ink.last = first < width ? last : first - 1;
+    return ink;
+}
+
+bool SmoothScaler::draw(QPainter *painter, const QImage &image, const QTransform &toDevice, const QRect &within,
+                        RowInk *ink)
+{
+    if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied
+        || toDevice.type() > QTransform::TxScale || !(toDevice.m11() > 0.0) || !(toDevice.m22() > 0.0)
+        || !painter->device() || painter->device()->devicePixelRatioF() != 1.0
+        || painter->deviceTransform().type() > QTransform::TxTranslate || !painter->worldTransform().isIdentity()
+        || painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const double sx = toDevice.m11();
+    const double sy = toDevice.m22();
+    const double tx = toDevice.dx();
+    const double ty = toDevice.dy();
+    // The pixels whose centres fall on the image, a centre on its left or
+    // top edge left out, one on its right or bottom edge drawn, as Qt's
+    // rasterizer has them.
+    const double left = std::floor(tx - 0.5) + 1;
+    const double top = std::floor(ty - 0.5) + 1;
+    const double right = std::floor(tx + image.width() * sx - 0.5) + 1;
+    const double bottom = std::floor(ty + image.height() * sy - 0.5) + 1;
+    for (double edge : {left, top, right, bottom}) {
+        if (!(std::abs(edge) < FarthestDrawn))
+            return false;
+    }
+    const QRect area = QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1)) & within
+                       & drawnAt(painter);
+    if (area.isEmpty())
+        return true;
+    const QTransform inverse = toDevice.inverted();
+
+    thread_local Taps columns;
+    thread_local Taps rows;
+    thread_local std::vector<uchar> between;
+    thread_local std::vector<uint> strip;
+    tap(&columns, area.left(), area.width(), inverse.m11(), inverse.dx(), image.width(), true);
+    tap(&rows, area.top(), area.height(), inverse.m22(), inverse.dy(), image.height(), false);
+    between.resize(size_t(image.width()) * 4);
+    const int width = area.width();
+    strip.resize(size_t(width) * StripRows);
+
+    for (int stripTop = 0; stripTop < area.height(); stripTop += StripRows) {
+        const int stripRows = std::min(StripRows, area.height() - stripTop);
+        int inkedFrom = width;
+        int inkedTo = 0;
+        for (int r = 0; r < stripRows; ++r) {
+            const int row = stripTop + r;
+            uint *out = strip.data() + size_t(r) * width;
+            const int upper = rows.first[row];
+            const int lower = rows.second[row];
+            const RowInk::Row &upperInk = ink->of(image, upper);
+            const RowInk::Row &lowerInk = ink->of(image, lower);
+            const int inkFirst = std::min(upperInk.first, lowerInk.first);
+            const int inkLast = std::max(upperInk.last, lowerInk.last);
+            // Device columns that take any pixel of ink.
+            const int from = inkFirst > inkLast
+                                 ? width
+                                 : int(std::lower_bound(columns.second.begin(), columns.second.end(), inkFirst)
+                                       - columns.second.begin());
+            const int to = inkFirst > inkLast
+                               ? width
+                               : int(std::upper_bound(columns.first.begin(), columns.first.end(), inkLast)
+                                     - columns.first.begin());
+            if (from >= to) {
+                std::memset(out, 0, sizeof(uint) * width);
+                continue;
+            }
+            std::memset(out, 0, sizeof(uint) * from);
+            std::memset(out + to, 0, sizeof(uint) * (width - to));
+            inkedFrom = std::min(inkedFrom, from);
+            inkedTo = std::max(inkedTo, to);
+
+            // Down the column first, as Qt's fetch does, over the image
+            // columns these device columns take; each channel on its own,
+            // in lanes of sixteen bits a vector unit takes many of at once.
+            const uchar *above = image.constScanLine(upper);
+            const uchar *below = image.constScanLine(lower);
+            const uint down = rows.weight[row];
+            const uint up = 256 - down;
+            const int firstByte = columns.first[from] * 4;
+            const int endByte = (columns.second[to - 1] + 1) * 4;
+            uchar *blended = between.data();
+            for (int c = firstByte; c < endByte; ++c)
+                blended[c] = uchar((ushort(above[c] * up) + ushort(below[c] * down)) >> 8);
+            const auto *pixels = reinterpret_cast<const uint *>(blended);
+            const int *firsts = columns.first.data();
+            const int *seconds = columns.second.data();
+            const uint *weights = columns.weight.data();
+            for (int i = from; i < to; ++i) {
+                const uint right = weights[i];
+                const uint leftWeight = 256 - right;
+                const uint l = pixels[firsts[i]];
+                const uint r = pixels[seconds[i]];
+                const uint rb = ((l & 0xff00ff) * leftWeight + (r & 0xff00ff) * right) & 0xff00ff00;
+                const uint ag = (((l >> 8) & 0xff00ff) * leftWeight + ((r >> 8) & 0xff00ff) * right) & 0xff00ff00;
+                out[i] = (rb >> 8) | ag;
+            }
+        }
+        if (inkedFrom >= inkedTo)
+            continue;
+        const QImage rowsScaled(reinterpret_cast<const uchar *>(strip.data()), width, stripRows,
+                                int(sizeof(uint)) * width, QImage::Format_ARGB32_Premultiplied);
+        painter->drawImage(QPoint(area.left() + inkedFrom, area.top() + stripTop), rowsScaled,
+                           QRect(inkedFrom, 0, inkedTo - inkedFrom, stripRows));
+    }
+    return true;
+}
