@@ -48,150 +48,103 @@ bool HairlineSteps::rectangle(const QTransform &device, const QRectF &rect, QVec
     return true;
 }
 
+// A side square to the pixels steps along one column or row: the
+// stroker's slope is nought, and what it adds of it changes nothing. Its
+// steps are taken along the side (a) and placed across it (c).
+HairlineSteps::Axis HairlineSteps::axisOf(int x1, int y1, int x2, int y2)
+{
+    Axis axis;
+    axis.vertical = std::abs(x2 - x1) < std::abs(y2 - y1);
+    axis.forward = axis.vertical ? TopToBottom : LeftToRight;
+    axis.backward = axis.vertical ? BottomToTop : RightToLeft;
+    axis.mask = axis.vertical ? VerticalMask : HorizontalMask;
+    return axis;
+}
+
+HairlineSteps::Point HairlineSteps::Axis::at(int along, int across) const
+{
+    return vertical ? Point{across, along} : Point{along, across};
+}
+
+// The side from its lower end along the axis, as the stroker turns it.
+HairlineSteps::Span HairlineSteps::Axis::span(int x1, int y1, int x2, int y2) const
+{
+    const int a1 = vertical ? y1 : x1;
+    const int a2 = vertical ? y2 : x2;
+    const bool swapped = a1 > a2;
+    const int across = vertical ? (swapped ? x2 : x1) : (swapped ? y2 : y1);
+    return Span{std::min(a1, a2), std::max(a1, a2), across, swapped};
+}
+
 void HairlineSteps::lastSide(int x1, int y1, int x2, int y2)
 {
     lastPixel = Point();
-    if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
-        const bool swapped = y1 > y2;
-        if (swapped) {
-            std::swap(y1, y2);
-            std::swap(x1, x2);
-        }
-        const int x = (x1 * (1 << 10)) >> 16;
-        const int y = (y1 + 32) >> 6;
-        const int ys = (y2 + 32) >> 6;
-        if (y != ys) {
-            lastPixel = swapped ? Point{x, y} : Point{x, ys - 1};
-            lastDir = swapped ? BottomToTop : TopToBottom;
-            lastAxisAligned = true;
-        }
-    } else if (x1 != x2) {
-        const bool swapped = x1 > x2;
-        if (swapped) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const int y = (y1 * (1 << 10)) >> 16;
-        const int x = (x1 + 32) >> 6;
-        const int xs = (x2 + 32) >> 6;
-        if (x != xs) {
-            lastPixel = swapped ? Point{x, y} : Point{xs - 1, y};
-            lastDir = swapped ? RightToLeft : LeftToRight;
-            lastAxisAligned = true;
-        }
+    const Axis axis = axisOf(x1, y1, x2, y2);
+    const Span span = axis.span(x1, y1, x2, y2);
+    if (span.from == span.to)
+        return;
+    const bool swapped = span.swapped;
+    const int across = (span.across * (1 << 10)) >> 16;
+    const int a = (span.from + 32) >> 6;
+    const int as = (span.to + 32) >> 6;
+    if (a != as) {
+        lastPixel = axis.at(swapped ? a : as - 1, across);
+        lastDir = swapped ? axis.backward : axis.forward;
+        lastAxisAligned = true;
     }
 }
 
-void HairlineSteps::side(int x1, int y1, int x2, int y2)
-{
-    if (std::abs(x2 - x1) < std::abs(y2 - y1))
-        vertical(x1, y1, x2, y2);
-    else
-        horizontal(x1, y1, x2, y2);
-}
-
-bool HairlineSteps::missesCorner(Direction dir, const Point &first) const
+bool HairlineSteps::missesCorner(int dir, const Point &first) const
 {
     return lastDir != dir
            && ((lastAxisAligned && lastPixel.x != first.x && lastPixel.y != first.y)
                || std::abs(lastPixel.x - first.x) > 1 || std::abs(lastPixel.y - first.y) > 1);
 }
 
-// A side square to the pixels steps along one column: the stroker's slope
-// is nought, and what it adds of it changes nothing.
-void HairlineSteps::vertical(int x1, int y1, int x2, int y2)
+void HairlineSteps::side(int x1, int y1, int x2, int y2)
 {
-    Point last = lastPixel;
-    Direction dir = TopToBottom;
-    const bool swapped = y1 > y2;
-    if (swapped) {
-        std::swap(y1, y2);
-        std::swap(x1, x2);
-        dir = BottomToTop;
-    }
-    int caps = NoCaps;
-    if ((lastDir ^ VerticalMask) == dir)
-        caps |= swapped ? CapEnd : CapBegin;
-    if (caps & CapBegin)
-        y1 -= 32;
-    if (caps & CapEnd)
-        y2 += 32;
-    const int column = (x1 * (1 << 10)) >> 16;
-    int y = (y1 + 32) >> 6;
-    int ys = (y2 + 32) >> 6;
-    if ((caps & CapBegin) && lastPixel.y == y + 1)
-        ++y;
-    if (y != ys) {
-        Point first{column, y};
-        last = Point{column, ys - 1};
-        if (swapped)
-            std::swap(first, last);
-        if (lastPixel.x > INT_MIN) {
-            if (first.x == lastPixel.x && first.y == lastPixel.y) {
-                if (swapped)
-                    --ys;
-                else
-                    ++y;
-            } else if (missesCorner(dir, first)) {
-                if (swapped)
-                    ++ys;
-                else
-                    --y;
-            }
-        }
-        lastDir = dir;
-        lastAxisAligned = true;
-        // The stroker draws its first pixel before it compares.
-        runs->append(QRect(column, y, 1, std::max(1, ys - y)));
-    }
-    lastPixel = last;
-}
-
-void HairlineSteps::horizontal(int x1, int y1, int x2, int y2)
-{
-    if (x1 == x2)
+    const Axis axis = axisOf(x1, y1, x2, y2);
+    Span span = axis.span(x1, y1, x2, y2);
+    if (span.from == span.to)
         return;
-    Point last = lastPixel;
-    Direction dir = LeftToRight;
-    const bool swapped = x1 > x2;
-    if (swapped) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-        dir = RightToLeft;
-    }
+    const bool swapped = span.swapped;
+    const int dir = swapped ? axis.backward : axis.forward;
     int caps = NoCaps;
-    if ((lastDir ^ HorizontalMask) == dir)
+    if ((lastDir ^ axis.mask) == dir)
         caps |= swapped ? CapEnd : CapBegin;
     if (caps & CapBegin)
-        x1 -= 32;
+        span.from -= 32;
     if (caps & CapEnd)
-        x2 += 32;
-    const int row = (y1 * (1 << 10)) >> 16;
-    int x = (x1 + 32) >> 6;
-    int xs = (x2 + 32) >> 6;
-    if ((caps & CapBegin) && lastPixel.x == x + 1)
-        ++x;
-    if (x != xs) {
-        Point first{x, row};
-        last = Point{xs - 1, row};
-        if (swapped)
-            std::swap(first, last);
-        if (lastPixel.x > INT_MIN) {
-            if (first.x == lastPixel.x && first.y == lastPixel.y) {
-                if (swapped)
-                    --xs;
-                else
-                    ++x;
-            } else if (missesCorner(dir, first)) {
-                if (swapped)
-                    ++xs;
-                else
-                    --x;
-            }
+        span.to += 32;
+    const int across = (span.across * (1 << 10)) >> 16;
+    int a = (span.from + 32) >> 6;
+    int as = (span.to + 32) >> 6;
+    const int lastAlong = axis.vertical ? lastPixel.y : lastPixel.x;
+    if ((caps & CapBegin) && lastAlong == a + 1)
+        ++a;
+    if (a == as)
+        return;
+    Point first = axis.at(a, across);
+    Point last = axis.at(as - 1, across);
+    if (swapped)
+        std::swap(first, last);
+    if (lastPixel.x > INT_MIN) {
+        if (first.x == lastPixel.x && first.y == lastPixel.y) {
+            if (swapped)
+                --as;
+            else
+                ++a;
+        } else if (missesCorner(dir, first)) {
+            if (swapped)
+                ++as;
+            else
+                --a;
         }
-        lastDir = dir;
-        lastAxisAligned = true;
-        runs->append(QRect(x, row, std::max(1, xs - x), 1));
     }
+    lastDir = dir;
+    lastAxisAligned = true;
+    // The stroker draws its first pixel before it compares.
+    const int length = std::max(1, as - a);
+    runs->append(axis.vertical ? QRect(across, a, 1, length) : QRect(a, across, length, 1));
     lastPixel = last;
 }

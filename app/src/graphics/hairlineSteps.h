@@ -42,15 +42,35 @@ private:
         int y = INT_MIN;
     };
 
+    // A side in 26.6 fixed point: where it starts and ends along its
+    // axis, lower first, where it lies across it, and whether it runs the
+    // other way.
+    struct Span
+    {
+        int from = 0;
+        int to = 0;
+        int across = 0;
+        bool swapped = false;
+    };
+    // Which way a side runs, and the stroker's names for its directions.
+    struct Axis
+    {
+        bool vertical = false;
+        int forward = NoDirection;
+        int backward = NoDirection;
+        int mask = 0;
+        Point at(int along, int across) const;
+        Span span(int x1, int y1, int x2, int y2) const;
+    };
+
     explicit HairlineSteps(QVector<QRect> *runs) : runs(runs) {}
+    static Axis axisOf(int x1, int y1, int x2, int y2);
     // Where the side before the first one ended, for a closed outline.
     void lastSide(int x1, int y1, int x2, int y2);
     void side(int x1, int y1, int x2, int y2);
-    void vertical(int x1, int y1, int x2, int y2);
-    void horizontal(int x1, int y1, int x2, int y2);
     // Whether a side starting at first, after the last pixel, would leave
     // a gap at the corner (Qt's dropout control).
-    bool missesCorner(Direction dir, const Point &first) const;
+    bool missesCorner(int dir, const Point &first) const;
 
     QVector<QRect> *runs;
     Point lastPixel;
