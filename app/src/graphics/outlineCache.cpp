@@ -112,8 +112,6 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
 {
     if (!filledFlat(painter, pen))
         return false;
-    if (fillSquareHairline(painter, rect, pen))
-        return true;
     const QTransform transform = painter->worldTransform();
     const Shown now{transform, rect, pen, painter->renderHints(), transform.map(rect.topLeft())};
     QPoint shift;
@@ -123,7 +121,7 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
         lastValid = true;
         spansValid = false;
         strokedOnly = false;
-        if (!takeSquareBand())
+        if (!takeSquareHairline(painter) && !takeSquareBand())
             return false;
     }
     if (strokedOnly)
@@ -135,20 +133,38 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
     painter->setWorldTransform(QTransform::fromTranslate(shift.x(), shift.y()));
     painter->setPen(Qt::NoPen);
     for (const Level &level : levels) {
-        painter->setBrush(level.coverage == 0xff ? pen.brush() : QBrush(QColor(0, 0, 0, level.coverage)));
-        painter->drawRects(level.pixels.constData(), level.pixels.size());
+        const bool faint = level.coverage != 0xff;
+        painter->setBrush(faint ? QBrush(QColor(0, 0, 0, level.coverage)) : pen.brush());
+        painter->drawRects(level.pixels.constData(), level.columnsFrom);
+        // Qt blends a fill of part of a colour row by row, a call each; a
+        // picture of it is blended in one.
+        const QImage &column = inkColumn(level.coverage);
+        for (int i = level.columnsFrom; i < level.pixels.size(); ++i)
+            painter->drawImage(level.pixels.at(i).topLeft(), column, QRect(0, 0, 1, level.pixels.at(i).height()));
     }
     painter->setWorldTransform(transform);
     return true;
 }
 
-// The stroker blends a pen no wider than a pixel by the pen's width in
-// pixels, and only where no clip of the painter's own makes it draw into
-// the pixels directly, with rounding of its own.
-bool OutlineCache::fillSquareHairline(QPainter *painter, const QRectF &rect, const QPen &pen)
+// Faint columns of pixels last, to be blended as a picture.
+void OutlineCache::Level::placeColumnsLast()
 {
-    const QTransform world = painter->worldTransform();
+    const auto columns = std::stable_partition(pixels.begin(), pixels.end(), [&](const QRect &run) {
+        return coverage == 0xff || run.width() != 1 || run.height() > LargestSide;
+    });
+    columnsFrom = int(columns - pixels.begin());
+}
+
+// The pixels of the outline last shown when it is square to the pixels,
+// with a pen no wider than one: the stroker's steps (HairlineSteps), which
+// it blends by the pen's width in pixels. It draws so only where no clip of
+// the painter's own makes it write into the pixels directly, with rounding
+// of its own.
+bool OutlineCache::takeSquareHairline(const QPainter *painter)
+{
+    const QTransform &world = last.transform;
     const QTransform &device = painter->deviceTransform();
+    const QPen &pen = last.pen;
     if (!squareToPixels(device) || pen.isCosmetic() || painter->hasClipping() || !painter->device())
         return false;
     const double scale = device.type() <= QTransform::TxTranslate
@@ -164,35 +180,25 @@ bool OutlineCache::fillSquareHairline(QPainter *painter, const QRectF &rect, con
         || std::abs(offset.x() - whole.x()) > SamePhase || std::abs(offset.y() - whole.y()) > SamePhase)
         return false;
     // Within the device the stroker clips none of the sides.
-    const QRectF placed = world.mapRect(rect);
+    const QRectF placed = world.mapRect(last.rect);
     const QRectF shown(0, 0, painter->device()->width(), painter->device()->height());
     if (!shown.contains(placed))
         return false;
     QVector<QRect> runs;
-    if (!HairlineSteps::rectangle(device, rect, &runs))
+    if (!HairlineSteps::rectangle(device, last.rect, &runs))
         return false;
     const int opacity = qBound(0, int(256 * pen.widthF() * scale), 256);
     const int coverage = (255 * opacity) >> 8;
     if (coverage != 0xff && pen.color() != QColor(Qt::black))
         return false;
-    if (coverage == 0)
-        return true;
-    painter->setWorldTransform(QTransform::fromTranslate(-whole.x(), -whole.y()));
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(coverage == 0xff ? pen.brush() : QBrush(QColor(0, 0, 0, coverage)));
-    if (coverage != 0xff) {
-        // Qt blends a fill of part of the pen's colour row by row, a call
-        // each; a picture of it is blended in one.
-        const QImage &column = inkColumn(coverage);
-        const auto columns = std::stable_partition(runs.begin(), runs.end(), [&](const QRect &run) {
-            return run.width() != 1 || run.height() > column.height();
-        });
-        for (auto run = columns; run != runs.end(); ++run)
-            painter->drawImage(run->topLeft(), column, QRect(0, 0, 1, run->height()));
-        runs.erase(columns, runs.end());
+    levels.clear();
+    if (coverage != 0) {
+        for (QRect &run : runs)
+            run.translate(-whole);
+        levels << Level{uchar(coverage), runs};
+        levels.last().placeColumnsLast();
     }
-    painter->drawRects(runs.constData(), runs.size());
-    painter->setWorldTransform(world);
+    spansValid = true;
     return true;
 }
 
@@ -261,6 +267,7 @@ bool OutlineCache::takeSquareBand()
     }
     sides.erase(std::remove_if(sides.begin(), sides.end(), [](const QRect &side) { return side.isEmpty(); }),
                 sides.end());
+    levels.first().placeColumnsLast();
     spansValid = true;
     return true;
 }
@@ -311,6 +318,8 @@ bool OutlineCache::take()
             level = levels.insert(levels.end(), Level{run.coverage, {}});
         level->pixels.append(run.pixels);
     }
+    for (Level &level : levels)
+        level.placeColumnsLast();
     spansValid = true;
     return true;
 }

@@ -27,8 +27,8 @@
 // sides are filled from the first paint on. The stroke, some twenty
 // microseconds a frame, would cost a zoom of a thousand selected frames
 // twenty milliseconds. With a pen no wider than a pixel, the pixels the
-// stroke covers are worked out from the corners (HairlineSteps) and filled,
-// at every paint.
+// stroke covers are worked out from the corners (HairlineSteps), and filled
+// from the first paint on too.
 class OutlineCache
 {
 public:
@@ -53,9 +53,12 @@ private:
     {
         uchar coverage = 0;
         QVector<QRect> pixels;
+        // Where the columns of a faint level begin.
+        int columnsFrom = 0;
+        void placeColumnsLast();
     };
 
-    bool fillSquareHairline(QPainter *painter, const QRectF &rect, const QPen &pen);
+    bool takeSquareHairline(const QPainter *painter);
     static const QImage &inkColumn(int coverage);
     bool matches(const Shown &shown, QPoint *shift) const;
     bool take();
