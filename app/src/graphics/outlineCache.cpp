@@ -138,6 +138,8 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
         painter->drawRects(level.pixels.constData(), level.columnsFrom);
         // Qt blends a fill of part of a colour row by row, a call each; a
         // picture of it is blended in one.
+        if (level.columnsFrom == level.pixels.size())
+            continue;
         const QImage &column = inkColumn(level.coverage);
         for (int i = level.columnsFrom; i < level.pixels.size(); ++i)
             painter->drawImage(level.pixels.at(i).topLeft(), column, QRect(0, 0, 1, level.pixels.at(i).height()));
