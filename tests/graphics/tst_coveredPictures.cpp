@@ -170,6 +170,35 @@ private slots:
         QCOMPARE(plan(canvas).plansFailed(), 0);
     }
 
+    // Zoomed far in on the top of the pile, most pictures are out of view and
+    // the paint draws only the others. Back out, those come into view again
+    // and are planned as well: what they cover is left out, as at the first
+    // paint at that scale.
+    void zoomOutPlansThePicturesBackInView()
+    {
+        Canvas canvas(QSize(200, 150));
+        canvas.view->resize(900, 650);
+        // The viewport keeps its size zoomed in, as a fresh view's has it.
+        canvas.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        canvas.view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const QList<ItemInfo *> items = pile(canvas, 12);
+        QCOMPARE(items.size(), 12);
+        canvas.shown();
+        canvas.shown();
+        const int leftOutWhole = plan(canvas).leftOutLastPaint();
+        const QTransform fitted = canvas.view->transform();
+        canvas.view->setTransform(fitted * QTransform::fromScale(5, 5));
+        canvas.view->centerOn(QPointF(190, 140));
+        canvas.shown();
+        QVERIFY(plan(canvas).leftOutLastPaint() < leftOutWhole);
+        canvas.view->setTransform(fitted);
+        // Before the event loop hands the sharper renders over.
+        const QImage zoomed = canvas.view->viewport()->grab().toImage();
+        QCOMPARE(plan(canvas).plansFailed(), 0);
+        QCOMPARE(plan(canvas).leftOutLastPaint(), leftOutWhole);
+        QCOMPARE(differingPixels(zoomed, canvas.paintedByFreshView()), 0);
+    }
+
     void planThatDoesNotHoldIsPaintedAgain_data()
     {
         QTest::addColumn<QString>("change");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -101,12 +102,11 @@ void CoveredPictures::beginPaint(QWidget *painted, const QGraphicsScene *scene,
     // A paint of part of the view (a picture that turned sharp) draws only
     // the pictures there: the others stay where the last paint noted them.
     partOnly = !plannedPaint && wanted && !QRegion(viewport->rect()).subtracted(exposed).isEmpty();
-    if (partOnly) {
+    // Without a plan, every picture draws whole; the pictures noted stay, to
+    // be followed by what this paint draws.
+    if (!plannedPaint) {
         for (Entry &entry : last)
-            entry = Entry(entry.item, entry.cache, entry.bounds, entry.corner, entry.size, entry.opaque,
-                          entry.plain, entry.scaled);
-    } else if (!plannedPaint) {
-        last.clear();
+            entry = entry.asNoted();
     }
 }
 
@@ -121,7 +121,7 @@ bool CoveredPictures::plan(const QGraphicsScene *scene, const QTransform &toView
     // How the topmost picture still shown moved since it was drawn stands
     // for all.
     const auto shown = std::find_if(last.rbegin(), last.rend(), [scene](const Entry &entry) {
-        return entry.item->scene() == scene && entry.item->isVisible();
+        return !entry.carried && entry.item->scene() == scene && entry.item->isVisible();
     });
     if (shown == last.rend())
         return false;
@@ -151,8 +151,9 @@ bool CoveredPictures::plan(const QGraphicsScene *scene, const QTransform &toView
 
 bool CoveredPictures::movedPlace(const Entry &entry, QPointF moved, QRect *drawn, QRect *covers) const
 {
-    // Pixels drawn scaled are drawn again as they were only at a zoom.
-    if (entry.scaled)
+    // Pixels drawn scaled are drawn again as they were only at a zoom; a
+    // picture the last paint did not draw may have been moved otherwise.
+    if (entry.scaled || entry.carried)
         return false;
     const QPointF corner = entry.corner + moved;
     const QPointF at(std::round(corner.x()), std::round(corner.y()));
@@ -397,9 +398,35 @@ bool CoveredPictures::endPaint()
         backOff = std::min(backOff * 2 + 1, MostPaintsUnplanned);
     }
     if (!partOnly || !noteAmongLast())
-        last.swap(drawing);
+        carryOver();
     drawing.clear();
     return held;
+}
+
+// What this paint drew, in its order, with the pictures noted before that it
+// did not draw (out of view, or outside the part painted) kept among them
+// where they were: a zoom out plans those that come into view again too.
+void CoveredPictures::carryOver()
+{
+    std::unordered_map<const PictureCache *, size_t> drawnAt;
+    drawnAt.reserve(drawing.size());
+    for (size_t k = 0; k < drawing.size(); ++k)
+        drawnAt.emplace(drawing[k].cache, k);
+    std::vector<Entry> noted;
+    noted.reserve(last.size() + drawing.size());
+    size_t taken = 0;
+    for (const Entry &before : last) {
+        const auto drawn = drawnAt.find(before.cache);
+        if (drawn == drawnAt.end()) {
+            noted.push_back(before.asNoted());
+            noted.back().carried = true;
+            continue;
+        }
+        while (taken <= drawn->second)
+            noted.push_back(drawing[taken++]);
+    }
+    noted.insert(noted.end(), drawing.begin() + long(taken), drawing.end());
+    last.swap(noted);
 }
 
 // The pictures a paint of part of the view drew take their places among those

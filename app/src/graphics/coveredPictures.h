@@ -25,12 +25,14 @@ class QWidget;
 // planned from the last one: its pictures in the order it drew them, each
 // where it was then, moved as one of them moved since (a drag of the whole
 // selection or a scroll moves them all alike; the pictures themselves are
-// not looked at again, which would cost as much as drawing them). From the
-// top down, the view's tiles that an opaque picture covers whole are noted
-// as its, and a picture below draws only the part of it that reaches tiles
-// nobody above covers. A zoom draws the pictures held at the last scale
-// scaled: each is then planned where its item now puts it, drawn scaled or
-// as it is held.
+// not looked at again, which would cost as much as drawing them). Pictures
+// noted by earlier paints that the last one did not reach keep their places
+// among them. From the top down, the view's tiles that an opaque picture
+// covers whole are noted as its, and a picture below draws only the part of
+// it that reaches tiles nobody above covers. A zoom draws the pictures held
+// at the last scale scaled: each is then planned where its item now puts
+// it, drawn scaled or as it is held, those a zoom out brings back into view
+// too.
 //
 // Whether the plan held is known once the paint is done: every cover relied
 // upon must have been drawn after what it covers, where it was expected,
@@ -94,6 +96,13 @@ private:
               plain(plain), scaled(scaled)
         {
         }
+        // The same, its plan and paint forgotten.
+        Entry asNoted() const
+        {
+            Entry noted(item, cache, bounds, corner, size, opaque, plain, scaled);
+            noted.carried = carried;
+            return noted;
+        }
 
         // As the picture was last drawn.
         const QGraphicsItem *item = nullptr;
@@ -104,6 +113,9 @@ private:
         QRect opaque;
         bool plain = false; // opaque and unclipped, so that it may cover others
         bool scaled = false;
+        // Not drawn by the last paint, which did not reach it: noted by an
+        // earlier one, where its item may have been moved since.
+        bool carried = false;
         // The plan: where the pixels are expected and what of them to draw
         // (in parts), and the covers relied upon for what is left out (in
         // relied).
@@ -131,6 +143,7 @@ private:
     void planOne(Entry &entry, int index, const QRect &drawn, const QRect &covers, const QRegion &exposed);
     void noteDrawn(const Entry &noted, const QRect &drawn);
     bool noteAmongLast();
+    void carryOver();
     void keepParts(Entry &entry, size_t partsFrom);
     // The tiles (as columns and rows) that pixels reach, or that they
     // cover whole, within the viewport.
