@@ -135,6 +135,39 @@ private slots:
                  qPrintable(QString::number(largestDifference(target, byQt(image, toDevice, within, clip)))));
     }
 
+    // A picture partly covered is drawn in the parts that show: side by
+    // side, they are the pixels of the picture drawn whole, whichever
+    // column a part starts at.
+    void partsAreThePictureWhole_data()
+    {
+        QTest::addColumn<QTransform>("toDevice");
+        QTest::newRow("zoomed in") << QTransform(1.25, 0, 0, 1.25, 10.3, 7.6);
+        QTest::newRow("zoomed out") << QTransform(0.83, 0, 0, 0.83, 20.5, 11.25);
+        QTest::newRow("zoomed in far") << QTransform(3.7, 0, 0, 3.7, -40.2, -33.9);
+    }
+    void partsAreThePictureWhole()
+    {
+        QFETCH(QTransform, toDevice);
+        const QImage image = photo(QSize(97, 61));
+        const QRect whole(0, 0, 240, 180);
+        QImage once = backdrop();
+        QImage inParts = backdrop();
+        {
+            QPainter painter(&once);
+            SmoothScaler::RowInk ink;
+            QVERIFY(SmoothScaler::draw(&painter, image, toDevice, whole, &ink));
+        }
+        {
+            QPainter painter(&inParts);
+            SmoothScaler::RowInk ink;
+            for (int left = 0; left < whole.width(); left += 7) {
+                const QRect part(left, 0, std::min(7, whole.width() - left), whole.height());
+                QVERIFY(SmoothScaler::draw(&painter, image, toDevice, part, &ink));
+            }
+        }
+        QCOMPARE(inParts, once);
+    }
+
     // Left to Qt, nothing drawn.
     void declines_data()
     {

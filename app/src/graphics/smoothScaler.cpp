@@ -18,9 +18,11 @@ constexpr double FarthestDrawn = 1e6;
 
 // Where each device column (or row) falls between two image columns, as
 // Qt's fetch finds it through the inverted transform in 16.16 fixed point:
-// along a row it steps from the first pixel by a fixed increment, each row
-// it places anew. The two columns, and the weight of the second in 256ths;
-// at the image's edge both are the edge column.
+// along a row it steps by a fixed increment, each row it places anew. The
+// two columns, and the weight of the second in 256ths; at the image's edge
+// both are the edge column. The steps start at the image's first column
+// whatever part of it is drawn, so that a picture drawn in parts has the
+// pixels of one drawn whole.
 struct Taps
 {
     std::vector<int> first;
@@ -31,13 +33,15 @@ struct Taps
 constexpr int FixedScale = 1 << 16;
 constexpr int HalfPoint = FixedScale / 2;
 
-void tap(Taps *taps, int from, int count, double inverseScale, double inverseMove, int size, bool stepped)
+void tap(Taps *taps, int origin, int from, int count, double inverseScale, double inverseMove, int size,
+         bool stepped)
 {
     taps->first.resize(count);
     taps->second.resize(count);
     taps->weight.resize(count);
     const int step = int(inverseScale * FixedScale);
-    int fixed = int(((from + 0.5) * inverseScale + inverseMove) * FixedScale) - HalfPoint;
+    const qint64 atOrigin = qint64(((origin + 0.5) * inverseScale + inverseMove) * FixedScale) - HalfPoint;
+    int fixed = int(atOrigin + qint64(from - origin) * step);
     for (int i = 0; i < count; ++i) {
         if (!stepped)
             fixed = int(((from + i + 0.5) * inverseScale + inverseMove) * FixedScale) - HalfPoint;
@@ -140,8 +144,8 @@ bool SmoothScaler::draw(QPainter *painter, const QImage &image, const QTransform
     thread_local Taps rows;
     thread_local std::vector<uchar> between;
     thread_local std::vector<uint> strip;
-    tap(&columns, area.left(), area.width(), inverse.m11(), inverse.dx(), image.width(), true);
-    tap(&rows, area.top(), area.height(), inverse.m22(), inverse.dy(), image.height(), false);
+    tap(&columns, int(left), area.left(), area.width(), inverse.m11(), inverse.dx(), image.width(), true);
+    tap(&rows, area.top(), area.top(), area.height(), inverse.m22(), inverse.dy(), image.height(), false);
     between.resize(size_t(image.width()) * 4);
     const int width = area.width();
     strip.resize(size_t(width) * StripRows);
