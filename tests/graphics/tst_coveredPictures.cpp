@@ -127,9 +127,9 @@ private slots:
         QTest::newRow("in twice before the pictures are sharp") << QList<double>{1.25, 1.7} << false << true << "";
         QTest::newRow("far in") << QList<double>{3.5} << false << true << "";
         QTest::newRow("top picture with a transparent pixel") << QList<double>{1.25} << true << true << "";
-        // The pictures are small enough at this scale for each to be drawn
-        // whole rather than in parts.
-        QTest::newRow("out") << QList<double>{0.8} << false << false << "";
+        // Small at this scale, the pictures are still drawn in parts: a
+        // part drawn scaled saves more than one drawn as it is held.
+        QTest::newRow("out") << QList<double>{0.8} << false << true << "";
         QTest::newRow("after a part was painted") << QList<double>{1.25} << false << true << "part";
         QTest::newRow("after the top picture was hidden") << QList<double>{1.25} << false << true << "hidden";
     }

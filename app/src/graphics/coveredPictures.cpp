@@ -25,8 +25,10 @@ constexpr int MostPaintsUnplanned = 63;
 // looked for.
 constexpr size_t LookedAhead = 16;
 // A part drawn on its own (the painter's draw of a part of an image) costs
-// about as much as drawing this many more pixels with another.
+// about as much as drawing this many more pixels with another; a part drawn
+// scaled costs as much as fewer, each of its pixels being dearer.
 constexpr qint64 PixelsPerDraw = 8192;
+constexpr qint64 ScaledPixelsPerDraw = 1024;
 
 std::vector<CoveredPictures *> &everyPlan()
 {
@@ -141,10 +143,11 @@ bool CoveredPictures::plan(const QGraphicsScene *scene, const QTransform &toView
         entry.reliedFrom = entry.reliedTo = int(relied.size());
         QRect drawn;
         QRect covers;
+        bool scaled = false;
         const bool placed = moving ? movedPlace(entry, moved, &drawn, &covers)
-                                   : placeNow(entry, scene, toViewport, &drawn, &covers);
+                                   : placeNow(entry, scene, toViewport, &drawn, &covers, &scaled);
         if (placed)
-            planOne(entry, index, drawn, covers, exposed);
+            planOne(entry, index, drawn, covers, exposed, scaled ? ScaledPixelsPerDraw : PixelsPerDraw);
     }
     return true;
 }
@@ -166,7 +169,7 @@ bool CoveredPictures::movedPlace(const Entry &entry, QPointF moved, QRect *drawn
 
 // As PictureCache::drawHeld and drawScaled will place the pixels now held.
 bool CoveredPictures::placeNow(const Entry &entry, const QGraphicsScene *scene, const QTransform &toViewport,
-                               QRect *drawn, QRect *covers) const
+                               QRect *drawn, QRect *covers, bool *scaled) const
 {
     if (entry.item->scene() != scene || !entry.item->isVisible())
         return false;
@@ -191,11 +194,12 @@ bool CoveredPictures::placeNow(const Entry &entry, const QGraphicsScene *scene, 
         return false;
     *drawn = PictureCache::scaledMargin(toDevice, entry.bounds);
     *covers = cache->scaledOpaque(toDevice, entry.bounds);
+    *scaled = true;
     return true;
 }
 
 void CoveredPictures::planOne(Entry &entry, int index, const QRect &drawn, const QRect &covers,
-                              const QRegion &exposed)
+                              const QRegion &exposed, qint64 pixelsPerDraw)
 {
     if (!exposed.intersects(drawn))
         return;
@@ -234,7 +238,7 @@ void CoveredPictures::planOne(Entry &entry, int index, const QRect &drawn, const
         const auto from = relied.begin() + entry.reliedFrom;
         std::sort(from, relied.end());
         relied.erase(std::unique(from, relied.end()), relied.end());
-        keepParts(entry, partsFrom);
+        keepParts(entry, partsFrom, pixelsPerDraw);
     } else {
         parts.resize(partsFrom);
     }
@@ -254,7 +258,7 @@ void CoveredPictures::planOne(Entry &entry, int index, const QRect &drawn, const
 
 // The runs left to draw, cut to the picture's pixels; one rectangle holding
 // them all where drawing each on its own would save too little.
-void CoveredPictures::keepParts(Entry &entry, size_t partsFrom)
+void CoveredPictures::keepParts(Entry &entry, size_t partsFrom, qint64 pixelsPerDraw)
 {
     QRect holding;
     qint64 area = 0;
@@ -269,7 +273,7 @@ void CoveredPictures::keepParts(Entry &entry, size_t partsFrom)
     }
     parts.resize(kept);
     const qint64 extraDraws = qint64(kept - partsFrom) - 1;
-    if (extraDraws > 0 && qint64(holding.width()) * holding.height() - area < extraDraws * PixelsPerDraw) {
+    if (extraDraws > 0 && qint64(holding.width()) * holding.height() - area < extraDraws * pixelsPerDraw) {
         parts.resize(partsFrom);
         parts.push_back(holding);
     }

@@ -139,12 +139,14 @@ private:
     // moved by the same way as the topmost one, or placed by its item.
     bool movedPlace(const Entry &entry, QPointF moved, QRect *drawn, QRect *covers) const;
     bool placeNow(const Entry &entry, const QGraphicsScene *scene, const QTransform &toViewport,
-                  QRect *drawn, QRect *covers) const;
-    void planOne(Entry &entry, int index, const QRect &drawn, const QRect &covers, const QRegion &exposed);
+                  QRect *drawn, QRect *covers, bool *scaled) const;
+    // Parts that save fewer than pixelsPerDraw pixels each are drawn as one.
+    void planOne(Entry &entry, int index, const QRect &drawn, const QRect &covers, const QRegion &exposed,
+                 qint64 pixelsPerDraw);
     void noteDrawn(const Entry &noted, const QRect &drawn);
     bool noteAmongLast();
     void carryOver();
-    void keepParts(Entry &entry, size_t partsFrom);
+    void keepParts(Entry &entry, size_t partsFrom, qint64 pixelsPerDraw);
     // The tiles (as columns and rows) that pixels reach, or that they
     // cover whole, within the viewport.
     QRect tilesReached(const QRect &pixels) const;
