@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Rows scaled before they are handed to the painter: few enough that they
@@ -20,7 +24,7 @@ constexpr double FarthestDrawn = 1e6;
 // Qt's fetch finds it through the inverted transform in 16.16 fixed point:
 // along a row it steps by a fixed increment, each row it places anew. The
 // two columns, and the weight of the second in 256ths; at the image's edge
-// both are the edge column. The steps start at the image's first column
+// both are the edge column, the second weighing nothing. The steps start at the image's first column
 // whatever part of it is drawn, so that a picture drawn in parts has the
 // pixels of one drawn whole.
 struct Taps
@@ -47,15 +51,60 @@ void tap(Taps *taps, int origin, int from, int count, double inverseScale, doubl
             fixed = int(((from + i + 0.5) * inverseScale + inverseMove) * FixedScale) - HalfPoint;
         int first = fixed >> 16;
         int second = first + 1;
-        if (first < 0) {
-            first = second = 0;
-        } else if (first >= size - 1) {
-            first = second = size - 1;
+        uint weight = uint(fixed & 0xffff) >> 8;
+        if (first < 0 || first >= size - 1) {
+            first = second = first < 0 ? 0 : size - 1;
+            weight = 0;
         }
         taps->first[i] = first;
         taps->second[i] = second;
-        taps->weight[i] = uint(fixed & 0xffff) >> 8;
+        taps->weight[i] = weight;
         fixed += step;
+    }
+}
+
+// The device pixels from to to of a row, each two neighbouring pixels of
+// the row blended across by the weight of the second, as (first * (256 -
+// weight) + second * weight) >> 8 a channel. A column at the image's edge
+// weighs nothing for its neighbour, which lies past the edge.
+void blendAlong(uint *out, const uint *pixels, const int *firsts, const uint *weights, int from, int to)
+{
+    int i = from;
+#ifdef __SSE2__
+    // Four device pixels at a time, their channels in lanes of sixteen
+    // bits, which hold a channel's 255 * 256 exactly.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    const auto pair = [&](int at) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(pixels + firsts[at]));
+    };
+    for (; i + 4 <= to; i += 4) {
+        const __m128 pairs01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(i), pair(i + 1)));
+        const __m128 pairs23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(i + 2), pair(i + 3)));
+        const __m128i lefts = _mm_castps_si128(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i rights = _mm_castps_si128(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(weights + i));
+        const __m128i paired = _mm_unpacklo_epi16(_mm_packs_epi32(four, four), _mm_packs_epi32(four, four));
+        const __m128i weight01 = _mm_unpacklo_epi32(paired, paired);
+        const __m128i weight23 = _mm_unpackhi_epi32(paired, paired);
+        const auto blend = [&](__m128i left, __m128i right, __m128i weight) {
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(whole, weight)),
+                                              _mm_mullo_epi16(right, weight));
+            return _mm_srli_epi16(sum, 8);
+        };
+        const __m128i low = blend(_mm_unpacklo_epi8(lefts, zero), _mm_unpacklo_epi8(rights, zero), weight01);
+        const __m128i high = blend(_mm_unpackhi_epi8(lefts, zero), _mm_unpackhi_epi8(rights, zero), weight23);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < to; ++i) {
+        const uint right = weights[i];
+        const uint leftWeight = 256 - right;
+        const uint l = pixels[firsts[i]];
+        const uint r = pixels[firsts[i] + 1];
+        const uint rb = ((l & 0xff00ff) * leftWeight + (r & 0xff00ff) * right) & 0xff00ff00;
+        const uint ag = (((l >> 8) & 0xff00ff) * leftWeight + ((r >> 8) & 0xff00ff) * right) & 0xff00ff00;
+        out[i] = (rb >> 8) | ag;
     }
 }
 
@@ -146,7 +195,8 @@ bool SmoothScaler::draw(QPainter *painter, const QImage &image, const QTransform
     thread_local std::vector<uint> strip;
     tap(&columns, int(left), area.left(), area.width(), inverse.m11(), inverse.dx(), image.width(), true);
     tap(&rows, area.top(), area.top(), area.height(), inverse.m22(), inverse.dy(), image.height(), false);
-    between.resize(size_t(image.width()) * 4);
+    // A pair of columns is loaded together: past the last, a pixel of room.
+    between.resize(size_t(image.width() + 1) * 4);
     const int width = area.width();
     strip.resize(size_t(width) * StripRows);
 
@@ -193,19 +243,8 @@ bool SmoothScaler::draw(QPainter *painter, const QImage &image, const QTransform
             uchar *blended = between.data();
             for (int c = firstByte; c < endByte; ++c)
                 blended[c] = uchar((ushort(above[c] * up) + ushort(below[c] * down)) >> 8);
-            const auto *pixels = reinterpret_cast<const uint *>(blended);
-            const int *firsts = columns.first.data();
-            const int *seconds = columns.second.data();
-            const uint *weights = columns.weight.data();
-            for (int i = from; i < to; ++i) {
-                const uint right = weights[i];
-                const uint leftWeight = 256 - right;
-                const uint l = pixels[firsts[i]];
-                const uint r = pixels[seconds[i]];
-                const uint rb = ((l & 0xff00ff) * leftWeight + (r & 0xff00ff) * right) & 0xff00ff00;
-                const uint ag = (((l >> 8) & 0xff00ff) * leftWeight + ((r >> 8) & 0xff00ff) * right) & 0xff00ff00;
-                out[i] = (rb >> 8) | ag;
-            }
+            blendAlong(out, reinterpret_cast<const uint *>(blended), columns.first.data(), columns.weight.data(),
+                       from, to);
         }
         if (inkedFrom >= inkedTo)
             continue;
