@@ -63,6 +63,16 @@ void tap(Taps *taps, int origin, int from, int count, double inverseScale, doubl
     }
 }
 
+// Two rows of the image blended down by the weight of the lower, byte by
+// byte, each channel on its own in lanes of sixteen bits a vector unit
+// takes many of at once.
+void blendDown(uchar *blended, const uchar *above, const uchar *below, uint down, int from, int to)
+{
+    const uint up = 256 - down;
+    for (int c = from; c < to; ++c)
+        blended[c] = uchar((ushort(above[c] * up) + ushort(below[c] * down)) >> 8);
+}
+
 // The device pixels from to to of a row, each two neighbouring pixels of
 // the row blended across by the weight of the second, as (first * (256 -
 // weight) + second * weight) >> 8 a channel. A column at the image's edge
@@ -232,17 +242,14 @@ bool SmoothScaler::draw(QPainter *painter, const QImage &image, const QTransform
             inkedTo = std::max(inkedTo, to);
 
             // Down the column first, as Qt's fetch does, over the image
-            // columns these device columns take; each channel on its own,
-            // in lanes of sixteen bits a vector unit takes many of at once.
+            // columns these device columns take, then along the row.
             const uchar *above = image.constScanLine(upper);
             const uchar *below = image.constScanLine(lower);
             const uint down = rows.weight[row];
-            const uint up = 256 - down;
             const int firstByte = columns.first[from] * 4;
             const int endByte = (columns.second[to - 1] + 1) * 4;
             uchar *blended = between.data();
-            for (int c = firstByte; c < endByte; ++c)
-                blended[c] = uchar((ushort(above[c] * up) + ushort(below[c] * down)) >> 8);
+            blendDown(blended, above, below, down, firstByte, endByte);
             blendAlong(out, reinterpret_cast<const uint *>(blended), columns.first.data(), columns.weight.data(),
                        from, to);
         }
