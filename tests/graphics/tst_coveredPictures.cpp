@@ -57,6 +57,16 @@ private:
         return canvas.view->coveredPicturesPlan();
     }
 
+    // The frames of the items given selected, the others not: a selected
+    // frame shows its outline, which the pictures above cover in part.
+    static void selectOnly(Canvas &canvas, const QList<ItemInfo *> &items)
+    {
+        QList<GraphicsFlexibleFrame *> frames;
+        for (ItemInfo *item : items)
+            frames << item->frame;
+        canvas.select(frames);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
 
@@ -123,15 +133,23 @@ private slots:
         // Painted in part before the zoom: the pictures there, or where the
         // top one was before it was hidden.
         QTest::addColumn<QString>("before");
-        QTest::newRow("in") << QList<double>{1.25} << false << true << "";
-        QTest::newRow("in twice before the pictures are sharp") << QList<double>{1.25, 1.7} << false << true << "";
-        QTest::newRow("far in") << QList<double>{3.5} << false << true << "";
-        QTest::newRow("top picture with a transparent pixel") << QList<double>{1.25} << true << true << "";
+        // Every frame selected: the outlines under the pictures above are
+        // left out too.
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("in") << QList<double>{1.25} << false << true << "" << false;
+        QTest::newRow("in twice before the pictures are sharp")
+            << QList<double>{1.25, 1.7} << false << true << "" << false;
+        QTest::newRow("far in") << QList<double>{3.5} << false << true << "" << false;
+        QTest::newRow("top picture with a transparent pixel") << QList<double>{1.25} << true << true << "" << false;
         // Small at this scale, the pictures are still drawn in parts: a
         // part drawn scaled saves more than one drawn as it is held.
-        QTest::newRow("out") << QList<double>{0.8} << false << true << "";
-        QTest::newRow("after a part was painted") << QList<double>{1.25} << false << true << "part";
-        QTest::newRow("after the top picture was hidden") << QList<double>{1.25} << false << true << "hidden";
+        QTest::newRow("out") << QList<double>{0.8} << false << true << "" << false;
+        QTest::newRow("after a part was painted") << QList<double>{1.25} << false << true << "part" << false;
+        QTest::newRow("after the top picture was hidden") << QList<double>{1.25} << false << true << "hidden" << false;
+        QTest::newRow("in, every frame selected") << QList<double>{1.25} << false << true << "" << true;
+        QTest::newRow("far in, every frame selected") << QList<double>{3.5} << false << true << "" << true;
+        QTest::newRow("after the top picture was hidden, every frame selected")
+            << QList<double>{1.25} << false << true << "hidden" << true;
     }
 
     void zoomLeavesOutWhatIsCovered()
@@ -140,11 +158,13 @@ private slots:
         QFETCH(bool, topHasHole);
         QFETCH(bool, leavesOut);
         QFETCH(QString, before);
+        QFETCH(bool, selected);
         // Room for the work area zoomed in, so that no scroll bars come.
         Canvas canvas(QSize(200, 150));
         canvas.view->resize(900, 650);
         const QList<ItemInfo *> items = pile(canvas, 12, topHasHole);
         QCOMPARE(items.size(), 12);
+        selectOnly(canvas, selected ? items : QList<ItemInfo *>());
         canvas.shown();
         canvas.shown();
         const int leftOutWhole = plan(canvas).leftOutLastPaint();
@@ -163,6 +183,7 @@ private slots:
             const QImage zoomed = canvas.view->viewport()->grab().toImage();
             QCOMPARE(plan(canvas).plansFailed(), 0);
             QCOMPARE(plan(canvas).leftOutLastPaint() > 0, leavesOut);
+            QCOMPARE(plan(canvas).marksLeftOutLastPaint() > 0, selected);
             QCOMPARE(differingPixels(zoomed, canvas.paintedByFreshView()), 0);
         }
         const QImage sharp = canvas.shown();
@@ -203,33 +224,45 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("failedPlans");
+        // Every frame selected: their outlines under the cover rely on it too.
+        QTest::addColumn<bool>("selected");
         // The paint finds the cover missing and paints again.
-        QTest::newRow("cover hidden") << "hide" << 1;
-        QTest::newRow("cover moved alone") << "move" << 1;
+        QTest::newRow("cover hidden") << "hide" << 1 << false;
+        QTest::newRow("cover moved alone") << "move" << 1 << false;
         // The pictures under it are drawn before it: not where planned, so
         // drawn whole.
-        QTest::newRow("cover sent to the bottom") << "lower" << 0;
+        QTest::newRow("cover sent to the bottom") << "lower" << 0 << false;
+        QTest::newRow("cover hidden, every frame selected") << "hide" << 1 << true;
+        QTest::newRow("cover moved alone, every frame selected") << "move" << 1 << true;
+        QTest::newRow("cover sent to the bottom, every frame selected") << "lower" << 0 << true;
     }
 
     void planThatDoesNotHoldIsPaintedAgain()
     {
         QFETCH(QString, change);
         QFETCH(int, failedPlans);
-        // Three photographs one exactly over the other, and one beside them
-        // on top of all.
+        QFETCH(bool, selected);
+        // Three photographs one over the other, and one beside them on top
+        // of all.
         Canvas canvas;
         QStringList paths;
         for (int i = 0; i < 4; ++i)
             paths << photo(QStringLiteral("stacked%1.jpg").arg(i), i * 60);
         const QList<ItemInfo *> items = canvas.import(paths);
         QCOMPARE(items.size(), 4);
-        for (int i = 0; i < 3; ++i)
-            CanvasFixture::place(items.at(i)->frame, QRectF(100, 100, 300, 200));
+        // Selected, the two under it lie within it, so that it covers their
+        // outlines too.
+        const QRectF under = selected ? QRectF(150, 140, 200, 120) : QRectF(100, 100, 300, 200);
+        for (int i = 0; i < 2; ++i)
+            CanvasFixture::place(items.at(i)->frame, under);
+        CanvasFixture::place(items.at(2)->frame, QRectF(100, 100, 300, 200));
         CanvasFixture::place(items.at(3)->frame, QRectF(450, 100, 80, 60));
+        selectOnly(canvas, selected ? items : QList<ItemInfo *>());
         canvas.shown();
         canvas.shown();
         canvas.shown();
         QCOMPARE(plan(canvas).leftOutLastPaint(), 2);
+        QCOMPARE(plan(canvas).marksLeftOutLastPaint() > 0, selected);
 
         GraphicsFlexibleFrame *cover = items.at(2)->frame;
         if (change == "hide")
@@ -242,6 +275,34 @@ private slots:
         const QImage shown = canvas.view->viewport()->grab().toImage();
         QCOMPARE(plan(canvas).plansFailed(), failedPlans);
         QCOMPARE(differingPixels(shown, canvas.paintedByFreshView()), 0);
+    }
+
+    // A frame added under a cover has a picture the plan does not know, so
+    // only the frame's outline relies on the cover: with the cover hidden
+    // before the paint, the view paints again and shows the outline.
+    void outlineLeftOutUnderACoverNotDrawnShows()
+    {
+        // Near enough for the outlines to show.
+        Canvas canvas(QSize(200, 150));
+        canvas.view->resize(900, 650);
+        const QList<ItemInfo *> items =
+            canvas.import({photo("cover.jpg", 60), photo("beside.jpg", 120)});
+        QCOMPARE(items.size(), 2);
+        CanvasFixture::place(items.at(0)->frame, QRectF(40, 30, 120, 90));
+        CanvasFixture::place(items.at(1)->frame, QRectF(165, 30, 30, 20));
+        canvas.shown();
+        canvas.shown();
+        const QList<ItemInfo *> added = canvas.import({photo("added.jpg", 180)});
+        QCOMPARE(added.size(), 1);
+        CanvasFixture::place(added.first()->frame, QRectF(60, 45, 80, 60));
+        added.first()->frame->stackBefore(items.at(0)->frame);
+        selectOnly(canvas, added);
+        items.at(0)->frame->setVisible(false);
+        const int failedBefore = plan(canvas).plansFailed();
+        // Before the event loop repaints the part that changed.
+        const QImage shown = canvas.view->viewport()->grab().toImage();
+        QCOMPARE(differingPixels(shown, canvas.paintedByFreshView()), 0);
+        QCOMPARE(plan(canvas).plansFailed(), failedBefore + 1);
     }
 };
 

@@ -93,8 +93,10 @@ void CoveredPictures::beginPaint(QWidget *painted, const QGraphicsScene *scene,
     viewport = painted;
     drawnCount = 0;
     next = 0;
+    marksLeftOut = 0;
     drawing.clear();
     relied.clear();
+    hiddenUnder.clear();
     parts.clear();
     const bool planning = wanted && unplannedLeft == 0 && int(last.size()) >= FewestPlanned
                           && viewport->devicePixelRatioF() == 1.0;
@@ -322,6 +324,34 @@ int CoveredPictures::plannedIndex(const PictureCache *cache)
     return -1;
 }
 
+bool CoveredPictures::hides(const QRect &pixels)
+{
+    if (!plannedPaint)
+        return false;
+    const QRect shown = pixels.intersected(viewport->rect());
+    if (shown.isEmpty())
+        return false;
+    // The topmost cover of each tile: one already drawn has nothing left
+    // to cover it later.
+    while (next < last.size() && !last[next].expected)
+        ++next;
+    const QRect tiles = tilesReached(shown);
+    const size_t from = hiddenUnder.size();
+    for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
+        for (int column = tiles.left(); column <= tiles.right(); ++column) {
+            const int cover = ownerOf(column, row);
+            if (cover < int(next)) {
+                hiddenUnder.resize(from);
+                return false;
+            }
+            if (hiddenUnder.size() == from || hiddenUnder.back().cover != cover)
+                hiddenUnder.push_back({cover, drawnCount});
+        }
+    }
+    ++marksLeftOut;
+    return true;
+}
+
 CoveredPictures::Parts CoveredPictures::partsToDraw(const PictureCache *cache, const QRect &drawn)
 {
     const int index = plannedIndex(cache);
@@ -392,6 +422,10 @@ bool CoveredPictures::endPaint()
         }
         if (!held)
             break;
+    }
+    for (auto hidden = hiddenUnder.begin(); held && hidden != hiddenUnder.end(); ++hidden) {
+        const Entry &cover = last[size_t(hidden->cover)];
+        held = cover.asPlanned && cover.paintedAt >= hidden->drawnFrom;
     }
     if (!held)
         ++failedCount;

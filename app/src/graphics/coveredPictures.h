@@ -57,15 +57,22 @@ public:
     // planned, and the viewport must be painted again without a plan.
     bool endPaint();
 
-    // Pictures the last paint drew in part or not at all, and the plans so
-    // far that did not hold.
+    // Pictures the last paint drew in part or not at all, the other marks
+    // it left out (hides), and the plans so far that did not hold.
     int leftOutLastPaint() const { return leftOutCount; }
+    int marksLeftOutLastPaint() const { return marksLeftOut; }
     int plansFailed() const { return failedCount; }
 
     // The one planning the paint of widget under way, or null.
     static CoveredPictures *painting(const QWidget *widget);
     // A picture is gone: no plan names it again.
     static void forget(const PictureCache *cache);
+
+    // Whether opaque pictures still to be drawn in this paint are planned to
+    // cover pixels (in viewport pixels) whole: a mark drawn there now, such
+    // as a selected frame's outline, would only be drawn over. Relied upon
+    // as a picture left out relies on its covers.
+    bool hides(const QRect &pixels);
 
     // The parts of its kept pixels that a picture about to draw them at
     // drawn (in viewport pixels) is to draw; none when it draws nothing.
@@ -159,6 +166,14 @@ private:
     std::vector<Entry> last;
     std::vector<Entry> drawing;
     std::vector<int> relied;
+    // Covers a mark left out relies on, each to be drawn at or after the
+    // paint's count of pictures drawn when the mark was left out.
+    struct HiddenUnder
+    {
+        int cover = -1;
+        int drawnFrom = 0;
+    };
+    std::vector<HiddenUnder> hiddenUnder;
     std::vector<QRect> parts;
     // For each tile of the viewport, the index of the topmost picture
     // covering it whole (-1: none).
@@ -173,5 +188,6 @@ private:
     int unplannedLeft = 0;
     int backOff = 0;
     int leftOutCount = 0;
+    int marksLeftOut = 0;
     int failedCount = 0;
 };

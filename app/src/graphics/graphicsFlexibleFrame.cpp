@@ -1,6 +1,7 @@
 #include "graphics/graphicsFlexibleFrame.h"
 
 #include "graphics/canvasRevision.h"
+#include "graphics/coveredPictures.h"
 #include "graphics/sizeGrip.h"
 #include "graphics/vectorImageItem.h"
 
@@ -441,13 +442,41 @@ void GraphicsFlexibleFrame::paint(QPainter *painter, const QStyleOptionGraphicsI
     paintedDevice = painter->device();
     paintedRound = paintRound;
     paintedTransform = painter->worldTransform();
-    if (brush().style() == Qt::NoBrush && outline.draw(painter, rect(), pen()))
+    // Where opaque pictures drawn later in this paint (the frame's own one
+    // among them) will cover it, the outline is left out.
+    CoveredPictures *covers = CoveredPictures::painting(widget);
+    QRect reach;
+    if (covers && outlineReach(painter->worldTransform(), &reach) && covers->hides(reach))
+        return;
+    const auto hidden = [covers](const QRect &pixels) { return covers && covers->hides(pixels); };
+    if (brush().style() == Qt::NoBrush && outline.draw(painter, rect(), pen(), hidden))
         return;
     // The outline is the selection mark; the base class's dashed highlight
     // would draw it a second time.
     QStyleOptionGraphicsItem plain(*option);
     plain.state &= ~QStyle::State_Selected;
     QGraphicsRectItem::paint(painter, &plain, widget);
+}
+
+// The pixels the outline's stroke may touch, through the painter's
+// transform; false where they lie too far out to count in ints.
+bool GraphicsFlexibleFrame::outlineReach(const QTransform &toPixels, QRect *reach) const
+{
+    const QPen outlinePen = pen();
+    const double penWidth = outlinePen.widthF();
+    // Past the pen's corners and the stroker's rounding.
+    constexpr double Rounding = 2.0;
+    const double inItem = outlinePen.isCosmetic() ? 0.0 : penWidth;
+    const double inPixels = (outlinePen.isCosmetic() ? std::max(penWidth, 1.0) : 1.0) + Rounding;
+    const QRectF reached = toPixels.mapRect(rect().adjusted(-inItem, -inItem, inItem, inItem))
+                               .adjusted(-inPixels, -inPixels, inPixels, inPixels);
+    constexpr double Farthest = 1e6;
+    for (double edge : {reached.left(), reached.top(), reached.right(), reached.bottom()}) {
+        if (!(std::abs(edge) < Farthest))
+            return false;
+    }
+    *reach = reached.toAlignedRect();
+    return true;
 }
 
 QVariant GraphicsFlexibleFrame::itemChange(GraphicsItemChange change, const QVariant &value)

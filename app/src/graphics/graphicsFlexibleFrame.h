@@ -143,6 +143,7 @@ private:
     void showHandles(bool shown);
     void keepMinimumSize();
     void repaintViewsWholeIfLifted() const;
+    bool outlineReach(const QTransform &toPixels, QRect *reach) const;
 
     OutlineCache outline;
     // The handle items hang from this one child, hidden while the frame is

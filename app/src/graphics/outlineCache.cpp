@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +109,7 @@ QVector<Span> coveredRuns(const QImage &coverage, QPoint offset)
 
 } // namespace
 
-bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
+bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen, const Hidden &hidden)
 {
     if (!filledFlat(painter, pen))
         return false;
@@ -130,19 +131,29 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen)
         strokedOnly = true;
         return false;
     }
+    const auto shows = [&](const QRect &run) { return !hidden || !hidden(run.translated(shift)); };
+    QVarLengthArray<QRect, 16> shown;
     painter->setWorldTransform(QTransform::fromTranslate(shift.x(), shift.y()));
     painter->setPen(Qt::NoPen);
     for (const Level &level : levels) {
+        shown.clear();
+        for (int i = 0; i < level.columnsFrom; ++i) {
+            if (shows(level.pixels.at(i)))
+                shown.append(level.pixels.at(i));
+        }
         const bool faint = level.coverage != 0xff;
         painter->setBrush(faint ? QBrush(QColor(0, 0, 0, level.coverage)) : pen.brush());
-        painter->drawRects(level.pixels.constData(), level.columnsFrom);
+        painter->drawRects(shown.constData(), shown.size());
         // Qt blends a fill of part of a colour row by row, a call each; a
         // picture of it is blended in one.
         if (level.columnsFrom == level.pixels.size())
             continue;
         const QImage &column = inkColumn(level.coverage);
-        for (int i = level.columnsFrom; i < level.pixels.size(); ++i)
-            painter->drawImage(level.pixels.at(i).topLeft(), column, QRect(0, 0, 1, level.pixels.at(i).height()));
+        for (int i = level.columnsFrom; i < level.pixels.size(); ++i) {
+            const QRect &run = level.pixels.at(i);
+            if (shows(run))
+                painter->drawImage(run.topLeft(), column, QRect(0, 0, 1, run.height()));
+        }
     }
     painter->setWorldTransform(transform);
     return true;

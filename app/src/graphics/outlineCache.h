@@ -9,6 +9,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include <functional>
+
 // A rectangle's outline kept as the pixel rectangles the painter covers when
 // it strokes the outline at the scale and turn it is shown at.
 //
@@ -32,10 +34,15 @@
 class OutlineCache
 {
 public:
+    // Pixels (in the painter's pixels) that are drawn over later in the
+    // paint, which the outline need not cover.
+    using Hidden = std::function<bool(const QRect &)>;
+
     // Draws the outline of rect (no fill) with pen through the painter's
-    // transform, as painter->drawRect would; false, with nothing drawn,
-    // where the painter must do it itself.
-    bool draw(QPainter *painter, const QRectF &rect, const QPen &pen);
+    // transform, as painter->drawRect would, leaving out the runs of its
+    // pixels that hidden holds hidden; false, with nothing drawn, where the
+    // painter must do it itself.
+    bool draw(QPainter *painter, const QRectF &rect, const QPen &pen, const Hidden &hidden = {});
 
 private:
     struct Shown
