@@ -118,6 +118,23 @@ void blendAlong(uint *out, const uint *pixels, const int *firsts, const uint *we
     }
 }
 
+// Whether InkStep pixels from pixels on are all wholly transparent: the
+// transparent margins of a drawing's rows are passed over so.
+constexpr int InkStep = 16;
+bool whollyTransparent(const uint *pixels)
+{
+#ifdef __SSE2__
+    const auto at = [pixels](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + k)); };
+    const __m128i any = _mm_or_si128(_mm_or_si128(at(0), at(4)), _mm_or_si128(at(8), at(12)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xffff;
+#else
+    uint any = 0;
+    for (int k = 0; k < InkStep; ++k)
+        any |= pixels[k];
+    return any == 0;
+#endif
+}
+
 // The device rectangle the painter draws in at all: its device, its clip,
 // and the part of the device a widget's paint may touch, in the painter's
 // own pixels.
@@ -138,35 +155,31 @@ QRect drawnAt(QPainter *painter)
 
 } // namespace
 
-// The first and last pixels of the row that are not wholly transparent, the
-// first past the last for a row that has none.
-const SmoothScaler::RowInk::Row &SmoothScaler::RowInk::of(const QImage &image, int row)
+void SmoothScaler::RowInk::fit(const QImage &image)
 {
     if (rows.size() != size_t(image.height()))
-        rows.assign(image.height(), Row());
-    Row &ink = rows[row];
-    if (ink.known)
-        return ink;
-    ink.known = true;
+        rows.assign(size_t(image.height()), Row());
+}
+
+// The first and last pixels of the row that are not wholly transparent, the
+// first past the last for a row that has none.
+void SmoothScaler::RowInk::find(const QImage &image, int row, Row *ink)
+{
+    ink->known = true;
     const auto *pixels = reinterpret_cast<const uint *>(image.constScanLine(row));
     const int width = image.width();
-    // Four pixels at a time over the transparent margins of a drawing.
-    const auto clear = [&](int from) {
-        return (pixels[from] | pixels[from + 1] | pixels[from + 2] | pixels[from + 3]) == 0;
-    };
     int first = 0;
-    while (first + 4 <= width && clear(first))
-        first += 4;
+    while (first + InkStep <= width && whollyTransparent(pixels + first))
+        first += InkStep;
     while (first < width && pixels[first] == 0)
         ++first;
     int last = width - 1;
-    while (last - 3 > first && clear(last - 3))
-        last -= 4;
+    while (last - InkStep >= first && whollyTransparent(pixels + last - InkStep + 1))
+        last -= InkStep;
     while (last > first && pixels[last] == 0)
         --last;
-    ink.first = first;
-    ink.last = first < width ? last : first - 1;
-    return ink;
+    ink->first = first;
+    ink->last = first < width ? last : first - 1;
 }
 
 bool SmoothScaler::draw(QPainter *painter, const QImage &image, const QTransform &toDevice, const QRect &within,
@@ -205,6 +218,7 @@ bool SmoothScaler::draw(QPainter *painter, const QImage &image, const QTransform
     thread_local std::vector<uint> strip;
     tap(&columns, int(left), area.left(), area.width(), inverse.m11(), inverse.dx(), image.width(), true);
     tap(&rows, area.top(), area.top(), area.height(), inverse.m22(), inverse.dy(), image.height(), false);
+    ink->fit(image);
     // A pair of columns is loaded together: past the last, a pixel of room.
     between.resize(size_t(image.width() + 1) * 4);
     const int width = area.width();

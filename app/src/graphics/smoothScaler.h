@@ -35,7 +35,16 @@ public:
             int last = -1;
             bool known = false;
         };
-        const Row &of(const QImage &image, int row);
+        // Room for every row of the image, before rows are looked up.
+        void fit(const QImage &image);
+        const Row &of(const QImage &image, int row)
+        {
+            Row &ink = rows[size_t(row)];
+            if (!ink.known)
+                find(image, row, &ink);
+            return ink;
+        }
+        static void find(const QImage &image, int row, Row *ink);
         std::vector<Row> rows;
     };
 
