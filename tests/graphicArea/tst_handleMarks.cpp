@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
 namespace {
@@ -82,6 +83,45 @@ QList<Handle> scattered(int count, quint32 seed, const QRectF &area)
     return handles;
 }
 
+// A widget that paints handles over its ground, as marks or as the
+// painter's rectangles, within a clip of its own.
+class HandlesWidget : public QWidget
+{
+public:
+    HandlesWidget(const QList<Handle> &handles, bool asMarks, const QRegion &clip)
+        : handles(handles)
+        , asMarks(asMarks)
+        , clip(clip)
+    {
+        resize(120, 80);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, background(size()));
+        if (!clip.isEmpty())
+            painter.setClipRegion(clip);
+        if (asMarks) {
+            HandleMarks marks(&painter);
+            for (const Handle &handle : handles)
+                marks.add(handle.placed, handle.pen, handle.brush);
+            return;
+        }
+        for (const Handle &handle : handles) {
+            painter.setPen(handle.pen);
+            painter.setBrush(handle.brush);
+            painter.drawRect(handle.placed);
+        }
+    }
+
+private:
+    QList<Handle> handles;
+    bool asMarks;
+    QRegion clip;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Handle>)
@@ -145,6 +185,50 @@ private slots:
         QCOMPARE(differingPixels(drawnAsMarks(handles, size, antialiased),
                                  drawnAsRectangles(handles, size, antialiased)),
                  0);
+    }
+
+    // A widget painted into a window's pixels, as the view paints: moved
+    // into them, within the part repainted and the painter's own clip.
+    void withinWhatTheWidgetPaints_data()
+    {
+        QTest::addColumn<QRegion>("repainted");
+        QTest::addColumn<QRegion>("clip");
+        QTest::addColumn<int>("format");
+        const QRegion whole(0, 0, 120, 80);
+        const QRegion twoParts = QRegion(5, 3, 50, 40) + QRegion(70, 35, 45, 40);
+        QTest::newRow("whole") << whole << QRegion() << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("two parts repainted") << twoParts << QRegion() << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("clipped") << whole << QRegion(20, 10, 60, 50) << int(QImage::Format_RGB32);
+        QTest::newRow("both") << twoParts << QRegion(20, 10, 60, 50) << int(QImage::Format_RGB32);
+    }
+    void withinWhatTheWidgetPaints()
+    {
+        QFETCH(QRegion, repainted);
+        QFETCH(QRegion, clip);
+        QFETCH(int, format);
+        const QList<Handle> handles = scattered(400, 3, QRectF(-8, -8, 138, 98));
+        const QPoint at(13, 7);
+        const auto painted = [&](bool asMarks, const QRegion &part) {
+            QImage window(160, 110, QImage::Format(format));
+            window.fill(Qt::darkGreen);
+            HandlesWidget widget(handles, asMarks, clip);
+            widget.render(&window, at, part, QWidget::RenderFlags());
+            return window;
+        };
+        // Where the painter's stroke is cut at the edge of the part
+        // repainted, it may leave out a corner of the outline that a paint
+        // of the whole has: the marks are those of the whole.
+        const QImage whole = painted(false, QRegion(0, 0, 120, 80));
+        // The part's corner is rendered at the point given.
+        const QPoint origin = at - repainted.boundingRect().topLeft();
+        QImage expected(whole.size(), whole.format());
+        expected.fill(Qt::darkGreen);
+        {
+            QPainter painter(&expected);
+            painter.setClipRegion(repainted.translated(origin));
+            painter.drawImage(origin - at, whole);
+        }
+        QCOMPARE(differingPixels(painted(true, repainted), expected), 0);
     }
 
     // In the editing view, with a selected frame and an unselected one, at

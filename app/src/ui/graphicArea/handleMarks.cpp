@@ -22,6 +22,7 @@ bool opaqueSolid(const QBrush &brush)
 
 HandleMarks::HandleMarks(QPainter *painter)
     : painter(painter)
+    , pixels(painter)
 {
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     aliasedPixels = !painter->testRenderHint(QPainter::Antialiasing) && ratio == 1.0
@@ -48,6 +49,18 @@ void HandleMarks::add(const QRectF &placed, const QPen &pen, const QBrush &brush
     const int right = int(std::floor(placed.right()));
     const int bottom = int(std::floor(placed.bottom()));
     const bool filled = brush.style() != Qt::NoBrush && right - left > 1 && bottom - top > 1;
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    const QRect sides[] = {QRect(left, top, width, 1), QRect(left, bottom, width, 1), QRect(left, top, 1, height),
+                           QRect(right, top, 1, height)};
+    const QRect inside(left + 1, top + 1, width - 2, height - 2);
+    if (pixels.isValid()) {
+        for (const QRect &side : sides)
+            pixels.fill(side, pen.color());
+        if (filled)
+            pixels.fill(inside, brush.color());
+        return;
+    }
     // What waits is drawn outlines first, then fills: this handle joins it
     // unless its outline lies over a fill that waits, which it must cover,
     // or its colours are not those waiting.
@@ -58,13 +71,11 @@ void HandleMarks::add(const QRectF &placed, const QPen &pen, const QBrush &brush
     if (!joins)
         flush();
     outlineColor = pen.color();
-    const int width = right - left + 1;
-    const int height = bottom - top + 1;
-    outlines << QRect(left, top, width, 1) << QRect(left, bottom, width, 1)
-             << QRect(left, top, 1, height) << QRect(right, top, 1, height);
+    for (const QRect &side : sides)
+        outlines << side;
     if (filled) {
         fillColor = brush.color();
-        fills << QRect(left + 1, top + 1, right - left - 1, bottom - top - 1);
+        fills << inside;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/devicePixels.h"
+
 #include <QColor>
 #include <QRect>
 #include <QRectF>
@@ -22,8 +24,11 @@ class QPen;
 // inside as one, many handles in one call for the outlines and one for the
 // insides, as long as no outline must cover an inside before it (the
 // painter's changes of brush between handles cost more than the pixels).
-// Handles that do not fit that rule (antialiasing, scaled device pixels, a
-// wide or patterned pen or brush) are drawn as rectangles.
+// Where the painter's pixels can be written to as it writes them
+// (DevicePixels), each handle's rectangles are filled there at once, in
+// order, without the painter's calls. Handles that do not fit that rule
+// (antialiasing, scaled device pixels, a wide or patterned pen or brush) are
+// drawn as rectangles.
 class HandleMarks
 {
 public:
@@ -44,6 +49,7 @@ private:
 
     QPainter *painter = nullptr;
     bool aliasedPixels = false;
+    DevicePixels pixels;
     QColor outlineColor;
     QVector<QRect> outlines;
     QColor fillColor;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+
+#include <vector>
+
+class QPainter;
+
+// The pixels a raster painter draws on, for the small rectangles of handles
+// and outlines: the painter's own fill costs a call through its engine per
+// rectangle and a blend call per row, most of their cost. Taken only where
+// the painter would write exactly these pixels: Qt's raster engine on an
+// image of premultiplied 32-bit pixels, a device pixel per painter pixel,
+// moved by whole pixels only, no antialiasing, opacity or other composition.
+// Writes stay within what the painter may draw on (the image, its system
+// clip, its own clip) and go to the pixels its engine writes, shared or not.
+class DevicePixels
+{
+public:
+    explicit DevicePixels(QPainter *painter);
+
+    bool isValid() const { return pixels != nullptr; }
+
+    // Fills rect, in the painter's pixels, with an opaque colour, as the
+    // painter stores it.
+    void fill(const QRect &rect, const QColor &opaque);
+    // Blends a premultiplied colour over rect, as the painter blends a
+    // fill of it drawn over what is there.
+    void blend(const QRect &rect, QRgb premultiplied);
+
+private:
+    template<typename Pixel>
+    void forEachRow(const QRect &rect, Pixel pixel);
+
+    uchar *pixels = nullptr;
+    int bytesPerLine = 0;
+    // From the painter's pixels to the image's.
+    QPoint offset;
+    // Where the painter may draw, in the image's pixels.
+    std::vector<QRect> drawable;
+    QRect drawableBounds;
+};
