@@ -1,5 +1,6 @@
 #include "graphics/outlineCache.h"
 
+#include "graphics/devicePixels.h"
 #include "graphics/hairlineSteps.h"
 
 #include <QImage>
@@ -134,6 +135,22 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen, 
     const auto shows = [&](const QRect &run) { return !hidden || !hidden(run.translated(shift)); };
     QVarLengthArray<QRect, 16> shown;
     painter->setWorldTransform(QTransform::fromTranslate(shift.x(), shift.y()));
+    DevicePixels pixels(painter);
+    if (pixels.isValid()) {
+        for (const Level &level : levels) {
+            const QRgb faint = qRgba(0, 0, 0, level.coverage);
+            for (const QRect &run : level.pixels) {
+                if (!shows(run))
+                    continue;
+                if (level.coverage == 0xff)
+                    pixels.fill(run, pen.color());
+                else
+                    pixels.blend(run, faint);
+            }
+        }
+        painter->setWorldTransform(transform);
+        return true;
+    }
     painter->setPen(Qt::NoPen);
     for (const Level &level : levels) {
         shown.clear();
