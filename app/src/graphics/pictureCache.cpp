@@ -274,11 +274,27 @@ void PictureCache::startAfterPaint(std::function<void()> task)
         [] {
             std::vector<std::function<void()>> tasks;
             tasks.swap(registry().afterPaint);
-            for (std::function<void()> &task : tasks)
-                QThreadPool::globalInstance()->start(std::move(task));
+            startTogether(std::move(tasks));
             landEverySoOften();
         },
         Qt::QueuedConnection);
+}
+
+// Each start takes the pool's lock, which its threads share as they take
+// their work: the renders of a zoom, one per picture in view, go to it as
+// one run per thread instead, each run taking the next render left.
+void PictureCache::startTogether(std::vector<std::function<void()>> tasks)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const auto batch = std::make_shared<std::vector<std::function<void()>>>(std::move(tasks));
+    const auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    const int runs = std::min(int(batch->size()), std::max(1, pool->maxThreadCount()));
+    for (int run = 0; run < runs; ++run) {
+        pool->start([batch, next] {
+            for (std::size_t i; (i = next->fetch_add(1, std::memory_order_relaxed)) < batch->size();)
+                std::exchange((*batch)[i], nullptr)();
+        });
+    }
 }
 
 void PictureCache::landEverySoOften()

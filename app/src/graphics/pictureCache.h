@@ -101,6 +101,7 @@ private:
                     QPainter::RenderHints hints, const Render &threadRender,
                     const std::function<void()> &landed);
     static void startAfterPaint(std::function<void()> task);
+    static void startTogether(std::vector<std::function<void()>> tasks);
     static void landEverySoOften();
     static void landDone();
     bool adoptPrepared(const QTransform &transform, const QRectF &bounds, qreal ratio);
