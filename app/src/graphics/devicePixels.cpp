@@ -54,17 +54,19 @@ DevicePixels::DevicePixels(QPainter *painter)
     offset = QPoint(int(toDevice.dx()), int(toDevice.dy()));
 
     const QRegion system = painter->paintEngine()->systemClip();
+    const auto drawOn = [&](const QRect &part) {
+        drawable.append({part.left(), part.top(), part.left() + part.width(), part.top() + part.height()});
+    };
     if (!painter->hasClipping() && system.rectCount() <= 1) {
-        drawableBounds = system.isEmpty() ? image->rect() : image->rect() & system.boundingRect();
-        drawable.assign(1, drawableBounds);
+        drawOn(system.isEmpty() ? image->rect() : image->rect() & system.boundingRect());
     } else {
         QRegion allowed(image->rect());
         if (!system.isEmpty())
             allowed &= system;
         if (painter->hasClipping())
             allowed &= painter->clipRegion().translated(offset);
-        drawable.assign(allowed.begin(), allowed.end());
-        drawableBounds = allowed.boundingRect();
+        for (const QRect &part : allowed)
+            drawOn(part);
     }
     // The engine's own pixels: the image is not detached from a copy that
     // shares them, as the engine goes on drawing on these.
@@ -72,24 +74,30 @@ DevicePixels::DevicePixels(QPainter *painter)
     bytesPerLine = image->bytesPerLine();
 }
 
+// Handles and outlines are many small rectangles: each is cut to what may
+// be drawn on in plain integers.
 template<typename Pixel>
 void DevicePixels::forEachRow(const QRect &rect, Pixel pixel)
 {
-    const QRect placed = rect.translated(offset) & drawableBounds;
-    if (placed.isEmpty())
-        return;
-    for (const QRect &part : drawable) {
-        const QRect covered = placed & part;
-        for (int y = covered.top(); y <= covered.bottom(); ++y) {
+    const int left = rect.left() + offset.x();
+    const int top = rect.top() + offset.y();
+    const int right = left + rect.width();
+    const int bottom = top + rect.height();
+    for (const Box &part : drawable) {
+        const int from = std::max(left, part.left);
+        const int to = std::min(right, part.right);
+        const int below = std::min(bottom, part.bottom);
+        if (from >= to)
+            continue;
+        for (int y = std::max(top, part.top); y < below; ++y) {
             auto *row = reinterpret_cast<QRgb *>(pixels + qptrdiff(y) * bytesPerLine);
-            pixel(row + covered.left(), row + covered.left() + covered.width());
+            pixel(row + from, row + to);
         }
     }
 }
 
-void DevicePixels::fill(const QRect &rect, const QColor &opaque)
+void DevicePixels::fill(const QRect &rect, QRgb stored)
 {
-    const QRgb stored = opaque.rgba64().toArgb32();
     forEachRow(rect, [stored](QRgb *from, QRgb *to) { std::fill(from, to, stored); });
 }
 

@@ -3,8 +3,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
-
-#include <vector>
+#include <QVarLengthArray>
 
 class QPainter;
 
@@ -23,14 +22,25 @@ public:
 
     bool isValid() const { return pixels != nullptr; }
 
-    // Fills rect, in the painter's pixels, with an opaque colour, as the
-    // painter stores it.
-    void fill(const QRect &rect, const QColor &opaque);
+    // How the painter stores an opaque colour in these pixels.
+    static QRgb stored(const QColor &opaque) { return opaque.rgba64().toArgb32(); }
+
+    // Fills rect, in the painter's pixels, with a colour as stored().
+    void fill(const QRect &rect, QRgb stored);
     // Blends a premultiplied colour over rect, as the painter blends a
     // fill of it drawn over what is there.
     void blend(const QRect &rect, QRgb premultiplied);
 
 private:
+    // Pixels from left and top up to right and bottom, not included.
+    struct Box
+    {
+        int left;
+        int top;
+        int right;
+        int bottom;
+    };
+
     template<typename Pixel>
     void forEachRow(const QRect &rect, Pixel pixel);
 
@@ -39,6 +49,5 @@ private:
     // From the painter's pixels to the image's.
     QPoint offset;
     // Where the painter may draw, in the image's pixels.
-    std::vector<QRect> drawable;
-    QRect drawableBounds;
+    QVarLengthArray<Box, 4> drawable;
 };

@@ -137,13 +137,14 @@ bool OutlineCache::draw(QPainter *painter, const QRectF &rect, const QPen &pen, 
     painter->setWorldTransform(QTransform::fromTranslate(shift.x(), shift.y()));
     DevicePixels pixels(painter);
     if (pixels.isValid()) {
+        const QRgb ink = DevicePixels::stored(pen.color());
         for (const Level &level : levels) {
             const QRgb faint = qRgba(0, 0, 0, level.coverage);
             for (const QRect &run : level.pixels) {
                 if (!shows(run))
                     continue;
                 if (level.coverage == 0xff)
-                    pixels.fill(run, pen.color());
+                    pixels.fill(run, ink);
                 else
                     pixels.blend(run, faint);
             }

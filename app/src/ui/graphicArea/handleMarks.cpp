@@ -20,6 +20,19 @@ bool opaqueSolid(const QBrush &brush)
 
 } // namespace
 
+HandleMarks::Look::Look(const QPen &pen, const QBrush &brush)
+    : pen(pen)
+    , brush(brush)
+    , plain(pen.style() == Qt::SolidLine && (pen.widthF() == 0.0 || pen.widthF() == 1.0)
+            && opaqueSolid(pen.brush()) && (brush.style() == Qt::NoBrush || opaqueSolid(brush)))
+    , filled(brush.style() != Qt::NoBrush)
+    , outline(pen.color())
+    , inside(brush.color())
+    , outlineStored(DevicePixels::stored(outline))
+    , insideStored(DevicePixels::stored(inside))
+{
+}
+
 HandleMarks::HandleMarks(QPainter *painter)
     : painter(painter)
     , pixels(painter)
@@ -35,12 +48,12 @@ HandleMarks::~HandleMarks()
     flush();
 }
 
-void HandleMarks::add(const QRectF &placed, const QPen &pen, const QBrush &brush)
+void HandleMarks::add(const QRectF &placed, const Look &look)
 {
-    if (!fillsExactly(placed, pen, brush)) {
+    if (!fillsExactly(placed, look)) {
         flush();
-        painter->setPen(pen);
-        painter->setBrush(brush);
+        painter->setPen(look.pen);
+        painter->setBrush(look.brush);
         painter->drawRect(placed);
         return;
     }
@@ -48,7 +61,7 @@ void HandleMarks::add(const QRectF &placed, const QPen &pen, const QBrush &brush
     const int top = int(std::floor(placed.top()));
     const int right = int(std::floor(placed.right()));
     const int bottom = int(std::floor(placed.bottom()));
-    const bool filled = brush.style() != Qt::NoBrush && right - left > 1 && bottom - top > 1;
+    const bool filled = look.filled && right - left > 1 && bottom - top > 1;
     const int width = right - left + 1;
     const int height = bottom - top + 1;
     const QRect sides[] = {QRect(left, top, width, 1), QRect(left, bottom, width, 1), QRect(left, top, 1, height),
@@ -56,25 +69,25 @@ void HandleMarks::add(const QRectF &placed, const QPen &pen, const QBrush &brush
     const QRect inside(left + 1, top + 1, width - 2, height - 2);
     if (pixels.isValid()) {
         for (const QRect &side : sides)
-            pixels.fill(side, pen.color());
+            pixels.fill(side, look.outlineStored);
         if (filled)
-            pixels.fill(inside, brush.color());
+            pixels.fill(inside, look.insideStored);
         return;
     }
     // What waits is drawn outlines first, then fills: this handle joins it
     // unless its outline lies over a fill that waits, which it must cover,
     // or its colours are not those waiting.
-    const bool joins = (outlines.isEmpty() || pen.color() == outlineColor)
-                       && (!filled || fills.isEmpty() || brush.color() == fillColor)
+    const bool joins = (outlines.isEmpty() || look.outline == outlineColor)
+                       && (!filled || fills.isEmpty() || look.inside == fillColor)
                        && fills.size() < MostWaitingFills
                        && !overWaitingFill(QRect(QPoint(left, top), QPoint(right, bottom)));
     if (!joins)
         flush();
-    outlineColor = pen.color();
+    outlineColor = look.outline;
     for (const QRect &side : sides)
         outlines << side;
     if (filled) {
-        fillColor = brush.color();
+        fillColor = look.inside;
         fills << inside;
     }
 }
@@ -88,12 +101,10 @@ bool HandleMarks::overWaitingFill(const QRect &covered) const
     return false;
 }
 
-bool HandleMarks::fillsExactly(const QRectF &placed, const QPen &pen, const QBrush &brush) const
+bool HandleMarks::fillsExactly(const QRectF &placed, const Look &look) const
 {
     const auto near = [](double v) { return std::isfinite(v) && std::abs(v) < FarthestPixel; };
-    return aliasedPixels && pen.style() == Qt::SolidLine && (pen.widthF() == 0.0 || pen.widthF() == 1.0)
-           && opaqueSolid(pen.brush()) && (brush.style() == Qt::NoBrush || opaqueSolid(brush))
-           && placed.width() >= 1.0 && placed.height() >= 1.0 && near(placed.left())
+    return aliasedPixels && look.plain && placed.width() >= 1.0 && placed.height() >= 1.0 && near(placed.left())
            && near(placed.top()) && near(placed.right()) && near(placed.bottom());
 }
 

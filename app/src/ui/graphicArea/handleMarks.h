@@ -2,14 +2,14 @@
 
 #include "graphics/devicePixels.h"
 
+#include <QBrush>
 #include <QColor>
+#include <QPen>
 #include <QRect>
 #include <QRectF>
 #include <QVector>
 
-class QBrush;
 class QPainter;
-class QPen;
 
 // Draws handles in view pixels (the painter's world transform the identity),
 // each as the painter draws a rectangle with the handle's pen and brush, one
@@ -37,10 +37,32 @@ public:
     HandleMarks(const HandleMarks &) = delete;
     HandleMarks &operator=(const HandleMarks &) = delete;
 
-    void add(const QRectF &placed, const QPen &pen, const QBrush &brush);
+    // A handle's pen and brush, looked into once for the many handles
+    // drawn with them.
+    class Look
+    {
+    public:
+        Look(const QPen &pen, const QBrush &brush);
+
+    private:
+        friend class HandleMarks;
+        QPen pen;
+        QBrush brush;
+        // A solid, opaque pen of a pixel and a brush that is none or solid
+        // and opaque.
+        bool plain = false;
+        bool filled = false;
+        QColor outline;
+        QColor inside;
+        QRgb outlineStored = 0;
+        QRgb insideStored = 0;
+    };
+
+    void add(const QRectF &placed, const Look &look);
+    void add(const QRectF &placed, const QPen &pen, const QBrush &brush) { add(placed, Look(pen, brush)); }
 
 private:
-    bool fillsExactly(const QRectF &placed, const QPen &pen, const QBrush &brush) const;
+    bool fillsExactly(const QRectF &placed, const Look &look) const;
     bool overWaitingFill(const QRect &covered) const;
     void flush();
 

@@ -147,6 +147,9 @@ void MainView::drawHandles(QPainter *painter, const QRectF &exposed)
     {
         HandleMarks marks(painter);
         const QRectF handle = SizeGrip::bounds();
+        // Only the rotating handle is filled.
+        const HandleMarks::Look turning(SizeGrip::outline(), SizeGrip::fill(SizeGrip::Rotate));
+        const HandleMarks::Look sizing(SizeGrip::outline(), SizeGrip::fill(SizeGrip::Top));
         for (GraphicsFlexibleFrame *frame : selected) {
             const QTransform *painted = frame->transformPaintedOn(painter->device());
             const QTransform toDevice = painted ? *painted : frame->sceneTransform() * toViewport;
@@ -158,7 +161,7 @@ void MainView::drawHandles(QPainter *painter, const QRectF &exposed)
             for (const GraphicsFlexibleFrame::HandlePlace &place : frame->handlePlaces()) {
                 const QRectF placed = handle.translated(toDevice.map(place.at));
                 if (placed.intersects(exposed))
-                    marks.add(placed, SizeGrip::outline(), SizeGrip::fill(place.code));
+                    marks.add(placed, place.code == SizeGrip::Rotate ? turning : sizing);
             }
         }
     }
